@@ -1,0 +1,113 @@
+#include "py_binding/module_body.hpp"
+
+#include <string>
+
+#include "boundary.hpp"
+#include "catalogue.hpp"
+#include "icon_type.hpp"
+#include "object_cell.hpp"
+#include "py_binding/parts.hpp"
+
+namespace tessivar::py_binding {
+namespace {
+
+PyModuleDef module_definition = {
+    .m_base = PyModuleDef_HEAD_INIT,
+    .m_name = "tessivar",
+    .m_doc = "",
+    .m_size = 0,
+    .m_methods = nullptr,
+    .m_slots = nullptr,
+    .m_traverse = nullptr,
+    .m_clear = nullptr,
+    .m_free = nullptr,
+};
+
+constexpr int kApiVersion = 1013;
+static_assert(kApiVersion == PYTHON_API_VERSION);
+
+ObjectCell all_name;
+
+PyObject* interned(ObjectCell& cell, const char* text) {
+  return cell.get_or_init([text] { return checked(PyUnicode_InternFromString(text)); });
+}
+
+// UTF-8 text of a new str reference, or `fallback` if there is none.
+std::string text_or(PyObject* new_str, const char* fallback) {
+  OwnedRef str = OwnedRef::steal(new_str);
+  const char* utf8 = str ? PyUnicode_AsUTF8(str.get()) : nullptr;
+  if (utf8 != nullptr) return utf8;
+  PyErr_Clear();
+  return fallback;
+}
+
+// "MemoryError: ..." for the exception being raised, consuming it.
+std::string describe_raised_exception() {
+  OwnedRef error = OwnedRef::steal(PyErr_GetRaisedException());
+  if (!error) return "unknown error";
+  std::string description = text_or(PyType_GetName(Py_TYPE(error.get())), "<unknown type>");
+  description += ": ";
+  description += text_or(PyObject_Str(error.get()), "<unprintable>");
+  return description;
+}
+
+// The module's __all__, made empty when the module has none yet.
+OwnedRef all_list(PyObject* module) {
+  PyObject* name = interned(all_name, "__all__");
+  if (PyObject* all = PyObject_GetAttr(module, name)) {
+    OwnedRef owned = OwnedRef::steal(all);
+    if (!PyList_Check(all)) {
+      PyErr_SetRaisedException(conversion_error(all, kListTypeName).release());
+      throw PythonError{};
+    }
+    return owned;
+  }
+  if (!PyErr_ExceptionMatches(PyExc_AttributeError)) throw PythonError{};
+  PyErr_Clear();
+  PyObject* list = PyList_New(0);
+  if (list == nullptr) {
+    PyErr_PrintEx(0);
+    throw Fault("Python API call failed");
+  }
+  OwnedRef owned = OwnedRef::steal(list);
+  if (PyObject_SetAttr(module, name, list) < 0) throw PythonError{};
+  return owned;
+}
+
+// Class phase.
+void add_classes(PyObject* module) {
+  PyObject* type = reinterpret_cast<PyObject*>(icon_type::get());
+  add_attribute(module, make_str("Icon").get(), type);
+}
+
+}  // namespace
+
+void add_attribute(PyObject* module, PyObject* name, PyObject* value) {
+  {
+    OwnedRef all = all_list(module);
+    if (PyList_Append(all.get(), name) < 0) {
+      throw Fault("could not append __name__ to __all__: " + describe_raised_exception());
+    }
+  }
+  if (PyObject_SetAttr(module, name, value) < 0) throw PythonError{};
+}
+
+void bind_partition(PyObject* module, const RegistrationTable& table) {
+  const char* name_text = table.names;
+  for (std::size_t position = table.first; position < table.first + table.count; ++position) {
+    const Icon& record = catalogue::icon_at(position);
+    OwnedRef name = make_str({name_text, record.slug_length});
+    name_text += record.slug_length;
+    OwnedRef icon = icon_type::create(record);
+    add_attribute(module, name.get(), icon.get());
+  }
+}
+
+OwnedRef build_module() {
+  OwnedRef module = checked(PyModule_Create2(&module_definition, kApiVersion));
+  add_classes(module.get());
+  bind_all_parts(module.get());
+  return module;
+}
+
+}  // namespace tessivar::py_binding

@@ -1,0 +1,226 @@
+#include "catalogue_reader.hpp"
+
+#include <algorithm>
+#include <array>
+#include <map>
+#include <optional>
+
+namespace catalogue_generator {
+namespace {
+
+constexpr std::size_t kColumns = 5;
+constexpr std::size_t kShortestSlug = 2;
+constexpr std::size_t kLongestSlug = 42;
+constexpr std::size_t kShortestAuthor = 4;
+constexpr std::size_t kLongestAuthor = 25;
+constexpr std::string_view kPathAlphabet = " ,-.0123456789ACHLMQSTVZachlmsvz";
+
+// Python's keywords. Constant names are upper case and so can never be one,
+// but the rule is what the module relies on, so it is checked as stated.
+constexpr std::array<std::string_view, 35> kPythonKeywords = {
+    "False", "None",   "True",    "and",      "as",       "assert", "async",
+    "await", "break",  "class",   "continue", "def",      "del",    "elif",
+    "else",  "except", "finally", "for",      "from",     "global", "if",
+    "import", "in",    "is",      "lambda",   "nonlocal", "not",    "or",
+    "pass",  "raise",  "return",  "try",      "while",    "with",   "yield",
+};
+
+bool is_lower(char c) { return c >= 'a' && c <= 'z'; }
+bool is_upper(char c) { return c >= 'A' && c <= 'Z'; }
+bool is_digit(char c) { return c >= '0' && c <= '9'; }
+
+std::string quoted(std::string_view text) {
+  std::string out(1, '\'');
+  out += text;
+  out += '\'';
+  return out;
+}
+
+std::optional<std::string> check_slug(std::string_view slug) {
+  if (slug.size() < kShortestSlug || slug.size() > kLongestSlug) {
+    return "slug " + quoted(slug) + " is " + std::to_string(slug.size()) +
+           " characters long, not " + std::to_string(kShortestSlug) + " to " +
+           std::to_string(kLongestSlug);
+  }
+  for (char c : slug) {
+    if (!is_lower(c) && !is_digit(c) && c != '-') {
+      return "slug " + quoted(slug) + " holds a character other than a-z, 0-9 and '-'";
+    }
+  }
+  if (!is_lower(slug.front())) return "slug " + quoted(slug) + " does not begin with a letter";
+  if (slug.back() == '-') return "slug " + quoted(slug) + " ends with a hyphen";
+  if (slug.find("--") != std::string_view::npos) {
+    return "slug " + quoted(slug) + " holds two hyphens in a row";
+  }
+  return std::nullopt;
+}
+
+std::optional<std::string> check_constant_name(std::string_view name) {
+  const bool identifier =
+      !name.empty() && is_upper(name.front()) &&
+      std::all_of(name.begin(), name.end(), [](char c) { return is_upper(c) || is_digit(c) || c == '_'; });
+  if (!identifier) return "constant name " + quoted(name) + " is not an identifier beginning with a letter";
+  if (std::find(kPythonKeywords.begin(), kPythonKeywords.end(), name) != kPythonKeywords.end()) {
+    return "constant name " + quoted(name) + " is a Python keyword";
+  }
+  return std::nullopt;
+}
+
+std::optional<std::string> check_version(std::string_view version) {
+  // One, one and two digits: "4.0.96".
+  const bool shaped = version.size() == 6 && is_digit(version[0]) && version[1] == '.' &&
+                      is_digit(version[2]) && version[3] == '.' && is_digit(version[4]) &&
+                      is_digit(version[5]);
+  if (!shaped) return "version " + quoted(version) + " is not of the form D.D.DD";
+  return std::nullopt;
+}
+
+// Length of the UTF-8 sequence starting at text[at], or 0 if it is not a
+// valid one (overlong forms, surrogates and code points past U+10FFFF are
+// invalid).
+std::size_t utf8_sequence_length(std::string_view text, std::size_t at) {
+  const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
+  const unsigned char lead = byte(at);
+  if (lead < 0x80) return 1;
+  std::size_t length;
+  unsigned char low = 0x80, high = 0xBF;  // the range of the second byte
+  if (lead >= 0xC2 && lead <= 0xDF) {
+    length = 2;
+  } else if (lead >= 0xE0 && lead <= 0xEF) {
+    length = 3;
+    if (lead == 0xE0) low = 0xA0;
+    if (lead == 0xED) high = 0x9F;
+  } else if (lead >= 0xF0 && lead <= 0xF4) {
+    length = 4;
+    if (lead == 0xF0) low = 0x90;
+    if (lead == 0xF4) high = 0x8F;
+  } else {
+    return 0;
+  }
+  if (at + length > text.size()) return 0;
+  if (byte(at + 1) < low || byte(at + 1) > high) return 0;
+  for (std::size_t i = 2; i < length; ++i) {
+    if (byte(at + i) < 0x80 || byte(at + i) > 0xBF) return 0;
+  }
+  return length;
+}
+
+std::optional<std::string> check_author(std::string_view author) {
+  if (author.size() < kShortestAuthor || author.size() > kLongestAuthor) {
+    return "author " + quoted(author) + " is " + std::to_string(author.size()) + " bytes long, not " +
+           std::to_string(kShortestAuthor) + " to " + std::to_string(kLongestAuthor);
+  }
+  for (std::size_t at = 0; at < author.size();) {
+    const std::size_t length = utf8_sequence_length(author, at);
+    if (length == 0) return "author is not valid UTF-8 at byte " + std::to_string(at + 1);
+    const unsigned char first = static_cast<unsigned char>(author[at]);
+    if (length == 1 && (first < 0x20 || first == 0x7F)) {
+      return "author holds a control character at byte " + std::to_string(at + 1);
+    }
+    at += length;
+  }
+  return std::nullopt;
+}
+
+std::optional<std::string> check_path(std::string_view path) {
+  if (path.empty()) return std::string("path data is empty");
+  const std::size_t bad = path.find_first_not_of(kPathAlphabet);
+  if (bad != std::string_view::npos) {
+    return "path data holds the character " + quoted(path.substr(bad, 1)) + " at byte " +
+           std::to_string(bad + 1) + ", which is no path command, digit, sign, period, comma or space";
+  }
+  if (path.front() != 'M' && path.front() != 'm') return std::string("path data does not begin with a moveto");
+  return std::nullopt;
+}
+
+std::vector<std::string_view> split_fields(std::string_view line) {
+  std::vector<std::string_view> fields;
+  std::size_t start = 0;
+  for (std::size_t tab; (tab = line.find('\t', start)) != std::string_view::npos; start = tab + 1) {
+    fields.push_back(line.substr(start, tab - start));
+  }
+  fields.push_back(line.substr(start));
+  return fields;
+}
+
+void require(std::size_t line, const std::optional<std::string>& problem) {
+  if (problem) throw InputError(line, *problem);
+}
+
+}  // namespace
+
+std::string constant_name(std::string_view slug) {
+  std::string name(slug);
+  for (char& c : name) {
+    if (is_lower(c)) c = static_cast<char>(c - 'a' + 'A');
+    else if (c == '-') c = '_';
+  }
+  return name;
+}
+
+std::vector<SourceIcon> read_catalogue(std::string_view text) {
+  if (text.empty()) throw InputError(1, "the file is empty; expected the header line");
+  if (text.back() != '\n') {
+    const std::size_t lines = static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')) + 1;
+    throw InputError(lines, "the last line does not end with a line feed");
+  }
+
+  std::vector<SourceIcon> icons;
+  std::map<std::string, std::size_t, std::less<>> slug_lines;
+  std::map<std::string, std::size_t, std::less<>> name_lines;
+  std::size_t line_number = 0;
+  for (std::size_t start = 0; start < text.size();) {
+    const std::size_t end = text.find('\n', start);
+    const std::string_view line = text.substr(start, end - start);
+    start = end + 1;
+    ++line_number;
+
+    if (line.find('\r') != std::string_view::npos) {
+      throw InputError(line_number, "carriage return in line; lines must end with a single line feed");
+    }
+    if (line_number == 1) {
+      if (line != kHeader) {
+        throw InputError(line_number, "header is not the five column names slug, version, "
+                                      "deprecated, author and path separated by tabs");
+      }
+      continue;
+    }
+    if (line.empty()) throw InputError(line_number, "empty line");
+
+    const std::vector<std::string_view> fields = split_fields(line);
+    if (fields.size() != kColumns) {
+      throw InputError(line_number, "expected " + std::to_string(kColumns) + " tab-separated columns, found " +
+                                        std::to_string(fields.size()));
+    }
+    SourceIcon icon;
+    icon.line = line_number;
+    icon.slug = fields[0];
+    icon.version = fields[1];
+    icon.author = fields[3];
+    icon.path = fields[4];
+    require(line_number, check_slug(icon.slug));
+    require(line_number, check_version(icon.version));
+    if (fields[2] != "0" && fields[2] != "1") {
+      throw InputError(line_number, "deprecated is " + quoted(fields[2]) + ", not 0 or 1");
+    }
+    icon.deprecated = fields[2] == "1";
+    require(line_number, check_author(icon.author));
+    require(line_number, check_path(icon.path));
+
+    const std::string name = constant_name(icon.slug);
+    require(line_number, check_constant_name(name));
+    if (auto [it, added] = slug_lines.emplace(icon.slug, line_number); !added) {
+      throw InputError(line_number, "duplicate slug " + quoted(icon.slug) + ", first on line " +
+                                        std::to_string(it->second));
+    }
+    if (auto [it, added] = name_lines.emplace(name, line_number); !added) {
+      throw InputError(line_number, "duplicate constant name " + quoted(name) + ", first on line " +
+                                        std::to_string(it->second));
+    }
+    icons.push_back(std::move(icon));
+  }
+  if (icons.empty()) throw InputError(line_number, "no icons after the header");
+  return icons;
+}
+
+}  // namespace catalogue_generator

@@ -1,0 +1,28 @@
+// Writing the generated sources.
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "catalogue_layout.hpp"
+
+namespace catalogue_generator {
+
+struct GeneratedFile {
+  std::filesystem::path path;  // relative to the output directory
+  std::string text;
+};
+
+// Every generated source for the catalogue. `input_name` and `checksum`
+// identify the input in each file's stamp.
+std::vector<GeneratedFile> generate_sources(const Catalogue& catalogue, const std::string& input_name,
+                                            const std::string& checksum);
+
+// Writes all files under `directory`, each first to a temporary name and
+// then renamed into place once all were written, so a failure leaves no
+// partial output. Throws std::runtime_error on failure.
+void write_files(const std::filesystem::path& directory, const std::vector<GeneratedFile>& files);
+
+}  // namespace catalogue_generator
