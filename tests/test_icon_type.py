@@ -1,0 +1,127 @@
+"""tessivar.Icon as a Python user meets it."""
+
+import copy
+import pickle
+import sys
+import weakref
+
+import pytest
+
+import tessivar
+
+FIELD_DOCS = {
+    "svg": "The SVG data.",
+    "slug": "The slug to identify the icon.",
+    "version": "The version of the icon.",
+    "deprecated": "A flag to indicate deprecation of the icon.",
+    "author": "The author of the icon.",
+}
+
+TPFLAGS = {"DISALLOW_INSTANTIATION": 1 << 7, "IMMUTABLETYPE": 1 << 8, "BASETYPE": 1 << 10, "HAVE_GC": 1 << 14}
+
+
+def test_class_identity_and_doc():
+    assert tessivar.Icon.__name__ == "Icon"
+    assert tessivar.Icon.__qualname__ == "Icon"
+    assert tessivar.Icon.__module__ == "tessivar"
+    assert tessivar.Icon.__doc__ == "A Generic structure to describe a single icon."
+    assert tessivar.Icon.__bases__ == (object,)
+
+
+def test_type_flags():
+    flags = tessivar.Icon.__flags__
+    assert flags & TPFLAGS["DISALLOW_INSTANTIATION"]
+    for name in ("IMMUTABLETYPE", "BASETYPE", "HAVE_GC"):
+        assert not flags & TPFLAGS[name], name
+    assert tessivar.Icon.__basicsize__ <= 32, "an Icon is the object header and a small record"
+    assert tessivar.Icon.__itemsize__ == 0
+
+
+@pytest.mark.parametrize("name, doc", FIELD_DOCS.items())
+def test_attribute_descriptors(name, doc):
+    descriptor = vars(tessivar.Icon)[name]
+    assert type(descriptor).__name__ == "getset_descriptor"
+    assert descriptor.__doc__ == doc
+
+
+def test_field_values_and_types():
+    icon = tessivar.AB_TESTING
+    assert icon.slug == "ab-testing"
+    assert icon.version == "4.0.96"
+    assert icon.author == "Michael Richins"
+    assert icon.deprecated is False
+    assert tessivar.MIDI.deprecated is True
+    assert type(icon.svg) is str and type(icon.slug) is str
+
+
+def test_each_read_makes_a_new_string():
+    icon = tessivar.AB_TESTING
+    assert icon.svg == icon.svg
+    assert icon.svg is not icon.svg
+    assert icon.author is not icon.author
+
+
+def test_repr_and_str():
+    assert repr(tessivar.AB_TESTING) == "< Icon object for slug ab-testing >"
+    assert str(tessivar.AB_TESTING) == "< Icon object for slug ab-testing >"
+    longest = max((getattr(tessivar, name) for name in tessivar.__all__ if name.isupper()), key=lambda i: len(i.slug))
+    assert repr(longest) == f"< Icon object for slug {longest.slug} >"
+
+
+def test_equality_and_hash_are_by_identity():
+    a, b = tessivar.AB_TESTING, tessivar.ABACUS
+    assert a == a and a != b
+    assert hash(a) == object.__hash__(a)
+
+
+@pytest.mark.parametrize(
+    "action",
+    [
+        pytest.param(lambda: tessivar.Icon(), id="instantiate"),
+        pytest.param(lambda: type("Sub", (tessivar.Icon,), {}), id="subclass"),
+        pytest.param(lambda: weakref.ref(tessivar.AB_TESTING), id="weakref"),
+        pytest.param(lambda: copy.copy(tessivar.AB_TESTING), id="copy"),
+        pytest.param(lambda: pickle.dumps(tessivar.AB_TESTING), id="pickle"),
+    ],
+)
+def test_refused_with_type_error(action):
+    with pytest.raises(TypeError):
+        action()
+
+
+@pytest.mark.parametrize(
+    "action",
+    [
+        pytest.param(lambda icon: setattr(icon, "slug", "x"), id="set-field"),
+        pytest.param(lambda icon: setattr(icon, "colour", "red"), id="set-unknown"),
+        pytest.param(lambda icon: delattr(icon, "svg"), id="delete-field"),
+    ],
+)
+def test_instances_are_read_only(action):
+    icon = tessivar.AB_TESTING
+    with pytest.raises(AttributeError):
+        action(icon)
+    assert icon.slug == "ab-testing"
+    assert not hasattr(icon, "__dict__")
+
+
+def test_class_attributes_can_be_set():
+    tessivar.Icon.extra = 1
+    try:
+        assert tessivar.AB_TESTING.extra == 1
+    finally:
+        del tessivar.Icon.extra
+
+
+def test_reading_attributes_leaks_nothing():
+    icon = tessivar.ZODIAC_VIRGO
+    for name in FIELD_DOCS:
+        getattr(icon, name)
+    before = sys.getrefcount(tessivar.Icon), sys.getallocatedblocks()
+    for _ in range(1000):
+        for name in FIELD_DOCS:
+            getattr(icon, name)
+        repr(icon)
+    after = sys.getrefcount(tessivar.Icon), sys.getallocatedblocks()
+    assert after[0] == before[0]
+    assert after[1] - before[1] < 50
