@@ -49,7 +49,7 @@ PARTITIONS = [
     ("windsock", "zodiac-virgo", 47, 12),
 ]
 
-NON_CONSTANTS = ["Icon"]
+NON_CONSTANTS = ["get_icon", "Icon"]
 
 
 def constant_names():

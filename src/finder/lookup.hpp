@@ -5,6 +5,8 @@
 #include <optional>
 #include <span>
 
+#include "catalogue.hpp"
+#include "finder/slug_hash.hpp"
 #include "icon.hpp"
 
 namespace tessivar::finder {
@@ -22,18 +24,38 @@ struct DeprecationMessage {
   std::uint8_t index;    // the icon's index within the partition
 };
 
-// A partition's lookup table: which catalogue positions it holds, and the
-// deprecation messages of its deprecated icons, stored whole.
-struct LookupTable {
-  std::uint16_t first;  // catalogue position of the partition's first icon
-  std::uint16_t count;
-  const char* messages;
-  std::span<const DeprecationMessage> deprecated;  // ordered by index
+// The deprecation messages of a partition's deprecated icons, each stored
+// whole, back to back in `text`.
+struct DeprecationMessages {
+  const char* text;
+  std::span<const DeprecationMessage> entries;  // ordered by index
 };
 
+// Prints the deprecation notice of the partition's icon at `index`.
+void emit_deprecation_notice(const DeprecationMessages& messages, unsigned index) noexcept;
+
+// The catalogue positions a partition holds.
+struct PartitionRange {
+  std::uint16_t first;
+  std::uint16_t count;
+};
+
+// Prints the deprecation notice of a partition's icon, given its index.
+using NoticePrinter = void (*)(unsigned index) noexcept;
+
 // The record of the partition's icon at `index` if its slug equals `text`,
-// after printing its deprecation notice if it is deprecated.
-std::optional<Icon> find_in_partition(const LookupTable& table, SlugText text,
-                                      unsigned index) noexcept;
+// or null. A deprecated icon's notice is printed before it is returned.
+// Inline, so that each partition's find_part_N compiles it with its own
+// range; the notice, rarely needed, stays out of line.
+inline const Icon* find_in_partition(PartitionRange range, SlugText text, unsigned index,
+                                     NoticePrinter print_notice) noexcept {
+  if (index >= range.count) return nullptr;
+  const Icon& icon = catalogue::icon_at(range.first + index);
+  if (icon.slug_length != text.size() || !same_bytes(icon.slug().data(), text.data(), text.size())) {
+    return nullptr;
+  }
+  if (icon.deprecated() && print_notice != nullptr) print_notice(index);
+  return &icon;
+}
 
 }  // namespace tessivar::finder

@@ -1,9 +1,10 @@
-// The hash that places slugs in the slug index.
+// Reading slug text a machine word at a time: the hash that places slugs in
+// the slug index, and the byte comparison that confirms a match.
 //
-// The catalogue generator lays out the index with this function and the
-// lookup probes it with the same one, so it is defined once, here. It reads
-// the text a machine word at a time and never reads outside it: the last
-// word overlaps the one before it instead of running past the end.
+// The catalogue generator lays out the index with slug_hash() and the lookup
+// probes it with the same function, so it is defined once, here. Both read
+// the text a word at a time and never outside it: the last word overlaps the
+// one before it instead of running past the end.
 #pragma once
 
 #include <bit>
@@ -59,6 +60,26 @@ inline std::uint64_t slug_hash(std::string_view text, std::uint64_t seed) noexce
     return mix(state, byte(0) | byte(size / 2) << 8 | byte(size - 1) << 16);
   }
   return mix(state, 0);
+}
+
+// Whether the `size` bytes at `a` and `b` are the same. For the short texts
+// of slugs this is a few word compares, without a call to memcmp.
+inline bool same_bytes(const char* a, const char* b, std::size_t size) noexcept {
+  using slug_hash_detail::load_little_endian;
+  if (size >= 8) {
+    for (std::size_t at = 0; at + 8 < size; at += 8) {
+      if (load_little_endian<std::uint64_t>(a + at) != load_little_endian<std::uint64_t>(b + at)) return false;
+    }
+    return load_little_endian<std::uint64_t>(a + size - 8) == load_little_endian<std::uint64_t>(b + size - 8);
+  }
+  if (size >= 4) {
+    return load_little_endian<std::uint32_t>(a) == load_little_endian<std::uint32_t>(b) &&
+           load_little_endian<std::uint32_t>(a + size - 4) == load_little_endian<std::uint32_t>(b + size - 4);
+  }
+  for (std::size_t at = 0; at < size; ++at) {
+    if (a[at] != b[at]) return false;
+  }
+  return true;
 }
 
 }  // namespace tessivar::finder

@@ -4,6 +4,7 @@
 
 #include "boundary.hpp"
 #include "catalogue.hpp"
+#include "finder/get_icon.hpp"
 #include "icon_type.hpp"
 #include "object_cell.hpp"
 #include "py_binding/parts.hpp"
@@ -27,6 +28,7 @@ constexpr int kApiVersion = 1013;
 static_assert(kApiVersion == PYTHON_API_VERSION);
 
 ObjectCell all_name;
+ObjectCell name_name;
 
 PyObject* interned(ObjectCell& cell, const char* text) {
   return cell.get_or_init([text] { return checked(PyUnicode_InternFromString(text)); });
@@ -74,6 +76,17 @@ OwnedRef all_list(PyObject* module) {
   return owned;
 }
 
+// Functions phase.
+void add_functions(PyObject* module) {
+  OwnedRef function = finder::make_get_icon_function(module);
+  OwnedRef name = checked(PyObject_GetAttr(function.get(), interned(name_name, "__name__")));
+  if (!PyUnicode_Check(name.get())) {
+    PyErr_SetRaisedException(conversion_error(name.get(), kStrTypeName).release());
+    throw PythonError{};
+  }
+  add_attribute(module, name.get(), function.get());
+}
+
 // Class phase.
 void add_classes(PyObject* module) {
   PyObject* type = reinterpret_cast<PyObject*>(icon_type::get());
@@ -105,6 +118,7 @@ void bind_partition(PyObject* module, const RegistrationTable& table) {
 
 OwnedRef build_module() {
   OwnedRef module = checked(PyModule_Create2(&module_definition, kApiVersion));
+  add_functions(module.get());
   add_classes(module.get());
   bind_all_parts(module.get());
   return module;

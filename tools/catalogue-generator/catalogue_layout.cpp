@@ -54,10 +54,11 @@ SlugIndex build_slug_index(const std::vector<SourceIcon>& icons) {
     index.slot_bits = bits;
     index.slots.assign(mask + 1, kEmptySlot);
     for (std::size_t position = 0; position < icons.size(); ++position) {
-      std::size_t slot = tessivar::finder::slug_hash(icons[position].slug, index.seed) & mask;
+      const std::uint64_t hash = tessivar::finder::slug_hash(icons[position].slug, index.seed);
+      std::size_t slot = hash & mask;
       std::size_t probe = 0;
       for (; index.slots[slot] != kEmptySlot; slot = (slot + 1) & mask) ++probe;
-      index.slots[slot] = static_cast<std::uint16_t>((position / kPartitionSize) << 8 | position % kPartitionSize);
+      index.slots[slot] = slot_entry(hash, position, kPartitionSize);
       index.longest_probe = std::max(index.longest_probe, probe);
       index.total_probes += probe;
     }
@@ -186,9 +187,10 @@ Catalogue lay_out(std::vector<SourceIcon> icons) {
 
     const SlugIndex& index = catalogue.slug_index;
     const std::size_t mask = index.slots.size() - 1;
-    std::size_t slot = tessivar::finder::slug_hash(icon.slug, index.seed) & mask;
+    const std::uint64_t hash = tessivar::finder::slug_hash(icon.slug, index.seed);
+    std::size_t slot = hash & mask;
     std::size_t probe = 0;
-    const std::uint16_t entry = static_cast<std::uint16_t>((position / kPartitionSize) << 8 | position % kPartitionSize);
+    const std::uint32_t entry = slot_entry(hash, position, kPartitionSize);
     while (index.slots[slot] != entry) {
       check(index.slots[slot] != kEmptySlot && probe < index.longest_probe, "slug index finds " + icon.slug);
       slot = (slot + 1) & mask;

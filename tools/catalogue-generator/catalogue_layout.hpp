@@ -25,15 +25,26 @@ struct Partition {
   std::vector<tessivar::finder::DeprecationMessage> deprecated;
 };
 
+// An open-addressing table of every slug, probed linearly from the slot that
+// the low bits of its hash pick. A slot holds the slug's tag (the top 16 bits
+// of its hash) above its place (partition << 8 | index within the
+// partition); an empty slot holds kEmptySlot.
 struct SlugIndex {
   std::uint64_t seed = 0;
   unsigned slot_bits = 0;
-  std::vector<std::uint16_t> slots;  // partition << 8 | index, or kEmptySlot
-  std::size_t longest_probe = 0;     // most slots past its home any slug sits
+  std::vector<std::uint32_t> slots;
+  std::size_t longest_probe = 0;  // most slots past its home any slug sits
   std::size_t total_probes = 0;
 };
 
-inline constexpr std::uint16_t kEmptySlot = 0xFFFF;
+inline constexpr std::uint32_t kEmptySlot = 0xFFFFFFFF;
+
+inline std::uint32_t slug_tag(std::uint64_t hash) { return static_cast<std::uint32_t>(hash >> 48); }
+
+inline std::uint32_t slot_entry(std::uint64_t hash, std::size_t position, std::size_t partition_size) {
+  return slug_tag(hash) << 16 | static_cast<std::uint32_t>(position / partition_size) << 8 |
+         static_cast<std::uint32_t>(position % partition_size);
+}
 
 struct Catalogue {
   std::vector<SourceIcon> icons;  // in catalogue order

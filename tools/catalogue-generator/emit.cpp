@@ -173,7 +173,7 @@ GeneratedFile finder_header(const Context& context) {
   char seed[32];
   std::snprintf(seed, sizeof seed, "0x%016llx", static_cast<unsigned long long>(index.seed));
   Writer out = context.writer("Declarations of the lookup partitions and the slug index.");
-  out << "#pragma once\n\n#include <cstddef>\n#include <cstdint>\n#include <optional>\n\n"
+  out << "#pragma once\n\n#include <cstddef>\n#include <cstdint>\n\n"
       << "#include \"icon.hpp\"\n\n"
       << "namespace tessivar::finder {\n\n"
       << "// No slug is shorter or longer than these.\n"
@@ -181,22 +181,23 @@ GeneratedFile finder_header(const Context& context) {
       << "inline constexpr std::size_t kLongestSlug = " << catalogue.longest_slug << ";\n\n"
       << "// The slug index: an open-addressing table of every slug, probed\n"
       << "// linearly from slot slug_hash(slug, kSlugHashSeed) mod its size. A slot\n"
-      << "// holds partition << 8 | index within the partition, or kEmptySlot. No\n"
-      << "// slug sits more than kLongestProbe slots past its home slot.\n"
+      << "// holds the slug's tag, the top 16 bits of its hash, above its place,\n"
+      << "// partition << 8 | index within the partition; an empty slot holds\n"
+      << "// kEmptySlot. No slug sits more than kLongestProbe slots past its home.\n"
       << "inline constexpr std::uint64_t kSlugHashSeed = " << seed << ";\n"
       << "inline constexpr unsigned kSlugSlotBits = " << index.slot_bits << ";\n"
       << "inline constexpr std::size_t kLongestProbe = " << index.longest_probe << ";\n"
-      << "inline constexpr std::uint16_t kEmptySlot = 0x" << std::hex << kEmptySlot << std::dec << ";\n"
-      << "extern const std::uint16_t kSlugSlots[std::size_t{1} << kSlugSlotBits];\n\n"
+      << "inline constexpr std::uint32_t kEmptySlot = 0x" << std::hex << kEmptySlot << std::dec << ";\n"
+      << "extern const std::uint32_t kSlugSlots[std::size_t{1} << kSlugSlotBits];\n\n"
       << "// Each returns the record of its partition's icon at `index` if that\n"
       << "// icon's slug equals `text`, printing its deprecation notice first if\n"
-      << "// it is deprecated.\n";
+      << "// it is deprecated; otherwise null.\n";
   for (const Partition& partition : catalogue.partitions) {
-    out << "std::optional<Icon> find_part_" << partition.number
+    out << "const Icon* find_part_" << partition.number
         << "(SlugText text, unsigned index) noexcept;\n";
   }
   out << "\n// Asks find_part_<partition>.\n"
-      << "std::optional<Icon> find_part(unsigned partition, SlugText text, unsigned index) noexcept;\n\n"
+      << "const Icon* find_part(unsigned partition, SlugText text, unsigned index) noexcept;\n\n"
       << "}  // namespace tessivar::finder\n";
   return {"finder/parts.hpp", out.text()};
 }
@@ -206,12 +207,11 @@ GeneratedFile finder_part(const Context& context, const Partition& partition) {
   out << "#include \"finder/lookup.hpp\"\n"
       << "#include \"finder/parts.hpp\"\n\n"
       << "namespace tessivar::finder {\n";
-  std::string table(1, '{');
-  table += std::to_string(partition.first) + ", " + std::to_string(partition.count);
+  std::string notice = "nullptr";
   if (partition.deprecated.empty()) {
     out << "\n// No icon of this partition is deprecated.\n\n";
-    table += ", nullptr, {}}";
   } else {
+    notice = "print_notice";
     out << "namespace {\n\n"
         << "// The deprecation messages of the partition's deprecated icons.\n"
         << "constexpr char kMessages[] =\n";
@@ -226,11 +226,15 @@ GeneratedFile finder_part(const Context& context, const Partition& partition) {
       out << "    {" << message.offset << ", " << unsigned{message.length} << ", " << unsigned{message.index}
           << "},  // " << context.catalogue.icons[partition.first + message.index].slug << "\n";
     }
-    out << "};\n\n}  // namespace\n\n";
-    table += ", kMessages, kDeprecated}";
+    out << "};\n\n"
+        << "void print_notice(unsigned index) noexcept {\n"
+        << "  emit_deprecation_notice({kMessages, kDeprecated}, index);\n"
+        << "}\n\n"
+        << "}  // namespace\n\n";
   }
-  out << "std::optional<Icon> find_part_" << partition.number << "(SlugText text, unsigned index) noexcept {\n"
-      << "  return find_in_partition(" << table << ", text, index);\n"
+  out << "const Icon* find_part_" << partition.number << "(SlugText text, unsigned index) noexcept {\n"
+      << "  return find_in_partition({" << partition.first << ", " << partition.count << "}, text, index, "
+      << notice << ");\n"
       << "}\n\n}  // namespace tessivar::finder\n";
   return {"finder/part_" + two_digits(partition.number) + ".cpp", out.text()};
 }
@@ -239,13 +243,13 @@ GeneratedFile finder_chain(const Context& context) {
   Writer out = context.writer("The chain of lookup partitions.");
   out << "#include \"finder/parts.hpp\"\n\n"
       << "namespace tessivar::finder {\n\n"
-      << "std::optional<Icon> find_part(unsigned partition, SlugText text, unsigned index) noexcept {\n"
+      << "const Icon* find_part(unsigned partition, SlugText text, unsigned index) noexcept {\n"
       << "  switch (partition) {\n";
   for (const Partition& partition : context.catalogue.partitions) {
     out << "    case " << partition.number << ":\n"
         << "      return find_part_" << partition.number << "(text, index);\n";
   }
-  out << "  }\n  return std::nullopt;\n}\n\n}  // namespace tessivar::finder\n";
+  out << "  }\n  return nullptr;\n}\n\n}  // namespace tessivar::finder\n";
   return {"finder/find_chain.cpp", out.text()};
 }
 
@@ -256,10 +260,14 @@ GeneratedFile slug_index(const Context& context) {
       << "namespace tessivar::finder {\n\n"
       << "// " << context.catalogue.icons.size() << " slugs in " << index.slots.size()
       << " slots; " << index.total_probes << " probes past their home slots in all.\n"
-      << "extern const std::uint16_t kSlugSlots[std::size_t{1} << kSlugSlotBits] = {\n";
-  for (std::size_t slot = 0; slot < index.slots.size(); slot += 16) {
+      << "extern const std::uint32_t kSlugSlots[std::size_t{1} << kSlugSlotBits] = {\n";
+  for (std::size_t slot = 0; slot < index.slots.size(); slot += 8) {
     out << "   ";
-    for (std::size_t i = slot; i < slot + 16 && i < index.slots.size(); ++i) out << " " << index.slots[i] << ",";
+    for (std::size_t i = slot; i < slot + 8 && i < index.slots.size(); ++i) {
+      char entry[16];
+      std::snprintf(entry, sizeof entry, " 0x%08x,", index.slots[i]);
+      out << entry;
+    }
     out << "\n";
   }
   out << "};\n\n}  // namespace tessivar::finder\n";
