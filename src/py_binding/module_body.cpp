@@ -53,10 +53,21 @@ std::string describe_raised_exception() {
   return description;
 }
 
+// The namespace the module's attributes live in. The module is a plain
+// module object, its type has no descriptor under any name added here, and
+// no __getattr__ is set while it is built, so reading and writing this dict
+// is exactly what getting and setting the module's attributes does. Going
+// to the dict directly skips a lookup through the type's MRO and the
+// interning of every one of the 7449 names, which made up most of the time
+// an import took.
+PyObject* namespace_of(PyObject* module) { return PyModule_GetDict(module); }
+
 // The module's __all__, made empty when the module has none yet.
 OwnedRef all_list(PyObject* module) {
   PyObject* name = interned(all_name, "__all__");
-  if (PyObject* all = PyObject_GetAttr(module, name)) {
+  PyObject* all = nullptr;
+  if (PyDict_GetItemRef(namespace_of(module), name, &all) < 0) throw PythonError{};
+  if (all != nullptr) {
     OwnedRef owned = OwnedRef::steal(all);
     if (!PyList_Check(all)) {
       PyErr_SetRaisedException(conversion_error(all, kListTypeName).release());
@@ -64,15 +75,13 @@ OwnedRef all_list(PyObject* module) {
     }
     return owned;
   }
-  if (!PyErr_ExceptionMatches(PyExc_AttributeError)) throw PythonError{};
-  PyErr_Clear();
   PyObject* list = PyList_New(0);
   if (list == nullptr) {
     PyErr_PrintEx(0);
     throw Fault("Python API call failed");
   }
   OwnedRef owned = OwnedRef::steal(list);
-  if (PyObject_SetAttr(module, name, list) < 0) throw PythonError{};
+  if (PyDict_SetItem(namespace_of(module), name, list) < 0) throw PythonError{};
   return owned;
 }
 
@@ -102,7 +111,7 @@ void add_attribute(PyObject* module, PyObject* name, PyObject* value) {
       throw Fault("could not append __name__ to __all__: " + describe_raised_exception());
     }
   }
-  if (PyObject_SetAttr(module, name, value) < 0) throw PythonError{};
+  if (PyDict_SetItem(namespace_of(module), name, value) < 0) throw PythonError{};
 }
 
 void bind_partition(PyObject* module, const RegistrationTable& table) {

@@ -1,0 +1,263 @@
+"""Speed and footprint of the installed tessivar, side by side.
+
+    python benchmarks/run.py [--json PATH] [--quick]
+
+Measures the installed module against two references in the same run:
+  - a pure-Python equivalent generated from the same icons.tsv
+    (benchmarks/pure_python.py), byte-compiled into a temporary directory;
+  - the interpreter's floor: a tiny extension (benchmarks/probe.c) with a
+    no-op built-in and one that returns a new small object.
+Prints a table with each figure as a ratio against both, checks the goals,
+and writes the figures to a JSON file.
+"""
+
+from __future__ import annotations
+
+import argparse
+import json
+import os
+import pathlib
+import platform
+import shutil
+import statistics
+import subprocess
+import sys
+import sysconfig
+import tempfile
+import timeit
+
+HERE = pathlib.Path(__file__).resolve().parent
+REPO = HERE.parent
+CATALOGUE_TSV = REPO / "tools" / "catalogue-generator" / "icons.tsv"
+
+sys.path.insert(0, str(HERE))
+import pure_python  # noqa: E402
+
+PROBE = "tessivar_probe"
+LONG_TEXT = "x" * 43
+
+# name, what get_icon is given, and whether it is a hit
+LOOKUPS = [
+    ("get_icon hit, partition 0", "ab-testing", True),
+    ("get_icon hit, last of partition 37", "zodiac-virgo", True),
+    ("get_icon miss, empty text", "", False),
+    ("get_icon miss, 43-byte text", LONG_TEXT, False),
+    ("get_icon miss, slug length, no slug", "ab-testinx", False),
+]
+
+
+def build_probe(directory: pathlib.Path) -> None:
+    compiler = os.environ.get("CC") or shutil.which("cc") or shutil.which("gcc")
+    if compiler is None:
+        sys.exit("benchmark: no C compiler to build the floor probe")
+    target = directory / (PROBE + sysconfig.get_config_var("EXT_SUFFIX"))
+    subprocess.run(
+        [compiler, "-O2", "-shared", "-fPIC", "-I", sysconfig.get_paths()["include"],
+         str(HERE / "probe.c"), "-o", str(target)],
+        check=True,
+    )
+
+
+def python_env(pythonpath: pathlib.Path) -> dict[str, str]:
+    env = dict(os.environ)
+    env["PYTHONPATH"] = str(pythonpath)
+    env.pop("PYTHONDONTWRITEBYTECODE", None)
+    return env
+
+
+def run_python(code: str, pythonpath: pathlib.Path, *options: str) -> subprocess.CompletedProcess:
+    return subprocess.run(
+        [sys.executable, *options, "-c", code], env=python_env(pythonpath),
+        capture_output=True, text=True, check=True,
+    )
+
+
+def import_time_us(module: str, pythonpath: pathlib.Path, runs: int) -> float:
+    times = []
+    for _ in range(runs):
+        result = run_python(f"import {module}", pythonpath, "-X", "importtime")
+        for line in result.stderr.splitlines():
+            fields = line.split("|")
+            if len(fields) == 3 and fields[2].strip() == module:
+                times.append(int(fields[1]))
+    return statistics.median(times)
+
+
+HEAP_CODE = """
+import tracemalloc
+tracemalloc.start()
+import {module}
+print(tracemalloc.get_traced_memory()[0])
+"""
+
+RSS_CODE = """
+import os
+def resident():
+    with open("/proc/self/statm") as statm:
+        return int(statm.read().split()[1]) * os.sysconf("SC_PAGE_SIZE")
+before = resident()
+import {module}
+print(resident() - before)
+"""
+
+
+def footprint(code: str, module: str, pythonpath: pathlib.Path, runs: int) -> float:
+    return statistics.median(
+        int(run_python(code.format(module=module), pythonpath).stdout) for _ in range(runs)
+    )
+
+
+def relocation_count(path: str) -> int | None:
+    if shutil.which("readelf") is None:
+        return None
+    listing = subprocess.run(["readelf", "-rW", path], capture_output=True, text=True, check=True).stdout
+    return sum(1 for line in listing.splitlines() if line[:1] in "0123456789abcdef" and " R_" in line)
+
+
+def per_call_ns(cases: dict[str, tuple[str, dict]], rounds: int, number: int) -> dict[str, float]:
+    """Best time per execution of each statement, measured in interleaved rounds."""
+    best = {name: float("inf") for name in cases}
+    for _ in range(rounds):
+        for name, (statement, namespace) in cases.items():
+            elapsed = timeit.Timer(statement, globals=namespace).timeit(number)
+            best[name] = min(best[name], elapsed / number * 1e9)
+    return best
+
+
+def machine_description() -> str:
+    model = ""
+    try:
+        with open("/proc/cpuinfo") as cpuinfo:
+            model = next((line.split(":", 1)[1].strip() for line in cpuinfo if line.startswith("model name")), "")
+    except OSError:
+        pass
+    return f"{model or platform.processor()}, {os.cpu_count()} cores, {platform.system()} {platform.release()}, Python {platform.python_version()}"
+
+
+def main() -> int:
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("--json", type=pathlib.Path, default=REPO / "build" / "benchmark.json")
+    parser.add_argument("--quick", action="store_true", help="fewer repetitions, rougher figures")
+    args = parser.parse_args()
+    rounds, number, import_runs, footprint_runs = (3, 50_000, 5, 3) if args.quick else (9, 200_000, 21, 5)
+
+    import tessivar
+
+    with tempfile.TemporaryDirectory(prefix="tessivar-bench-") as temporary:
+        fixtures = pathlib.Path(temporary)
+        pure_source = pure_python.write_module(CATALOGUE_TSV, fixtures)
+        build_probe(fixtures)
+        sys.path.insert(0, str(fixtures))
+        pure = __import__(pure_python.MODULE_NAME)
+        probe = __import__(PROBE)
+        probe_file = probe.__file__
+        pure_bytecode = pathlib.Path(sys.modules[pure_python.MODULE_NAME].__cached__)
+
+        longest = max((getattr(tessivar, name) for name in tessivar.__all__[2:]), key=lambda icon: len(icon.svg))
+        cases = {}
+        for label, text, _ in LOOKUPS:
+            cases[("tessivar", label)] = ("f(s)", {"f": tessivar.get_icon, "s": text})
+            cases[("pure", label)] = ("f(s)", {"f": pure.get_icon, "s": text})
+        for label, statement in [("read svg of the longest icon", "i.svg"), ("repr of an icon", "repr(i)")]:
+            cases[("tessivar", label)] = (statement, {"i": longest})
+            cases[("pure", label)] = (statement, {"i": getattr(pure, longest.slug.upper().replace("-", "_"))})
+        cases[("floor", "no-op call")] = ("f(s)", {"f": probe.noop, "s": "ab-testing"})
+        cases[("floor", "new-object call")] = ("f(s)", {"f": probe.new_object, "s": "ab-testing"})
+        timings = per_call_ns(cases, rounds, number)
+
+        figures = {
+            "machine": machine_description(),
+            "per_call_ns": {f"{who}: {label}": value for (who, label), value in timings.items()},
+            "import_us": {
+                "tessivar": import_time_us("tessivar", fixtures, import_runs),
+                "pure": import_time_us(pure_python.MODULE_NAME, fixtures, import_runs),
+                "floor": import_time_us(PROBE, fixtures, import_runs),
+            },
+            "heap_bytes": {
+                who: footprint(HEAP_CODE, module, fixtures, footprint_runs)
+                for who, module in [("tessivar", "tessivar"), ("pure", pure_python.MODULE_NAME), ("floor", PROBE)]
+            },
+            "rss_growth_bytes": {
+                who: footprint(RSS_CODE, module, fixtures, footprint_runs)
+                for who, module in [("tessivar", "tessivar"), ("pure", pure_python.MODULE_NAME), ("floor", PROBE)]
+            },
+            "file_bytes": {
+                "tessivar": os.path.getsize(tessivar.__file__),
+                "pure": os.path.getsize(pure_source) + os.path.getsize(pure_bytecode),
+                "floor": os.path.getsize(probe_file),
+            },
+            "relocations": {"tessivar": relocation_count(tessivar.__file__), "floor": relocation_count(probe_file)},
+        }
+
+    report(figures)
+    args.json.parent.mkdir(parents=True, exist_ok=True)
+    args.json.write_text(json.dumps(figures, indent=2) + "\n")
+    print(f"\nfigures written to {args.json}")
+    return 0 if check_goals(figures) else 1
+
+
+def ratio(value, reference) -> str:
+    if value is None or reference in (None, 0):
+        return "-"
+    return f"{value / reference:.2f}"
+
+
+def report(figures: dict) -> None:
+    calls = figures["per_call_ns"]
+    noop, new = calls["floor: no-op call"], calls["floor: new-object call"]
+    print(f"machine: {figures['machine']}")
+    print(f"floor: no-op call {noop:.1f} ns, new-object call {new:.1f} ns\n")
+    header = f"| {'measure':<40} | {'tessivar':>10} | {'pure Python':>11} | {'pure ÷ tessivar':>15} | {'÷ no-op':>7} | {'÷ new-object':>12} |"
+    print(header)
+    print("|" + "|".join("-" * (len(cell)) for cell in header.split("|")[1:-1]) + "|")
+    labels = [label for label, _, _ in LOOKUPS] + ["read svg of the longest icon", "repr of an icon"]
+    for label in labels:
+        ours, theirs = calls[f"tessivar: {label}"], calls[f"pure: {label}"]
+        print(f"| {label + ' (ns)':<40} | {ours:>10.1f} | {theirs:>11.1f} | {ratio(theirs, ours):>15} | "
+              f"{ratio(ours, noop):>7} | {ratio(ours, new):>12} |")
+    rows = [
+        ("import (µs, median)", "import_us", 1),
+        ("heap held after import (KB)", "heap_bytes", 1e-3),
+        ("resident-set growth (KB)", "rss_growth_bytes", 1e-3),
+        ("module file (KB)", "file_bytes", 1e-3),
+    ]
+    for label, key, scale in rows:
+        values = figures[key]
+        ours, theirs, floor = (values[who] * scale for who in ("tessivar", "pure", "floor"))
+        print(f"| {label:<40} | {ours:>10.1f} | {theirs:>11.1f} | {ratio(theirs, ours):>15} | "
+              f"{'':>7} | {'floor ' + format(floor, '.1f'):>12} |")
+    relocations = figures["relocations"]
+    print(f"| {'dynamic relocations':<40} | {relocations['tessivar'] or '-':>10} | {'-':>11} | {'-':>15} | "
+          f"{'':>7} | {'floor ' + str(relocations['floor']):>12} |")
+
+
+def check_goals(figures: dict) -> bool:
+    calls = figures["per_call_ns"]
+    noop, new = calls["floor: no-op call"], calls["floor: new-object call"]
+    hits = [label for label, _, hit in LOOKUPS if hit]
+    misses = [label for label, _, hit in LOOKUPS if not hit]
+    worst_hit = max(calls[f"tessivar: {label}"] for label in hits)
+    worst_miss = max(calls[f"tessivar: {label}"] for label in misses)
+    pure_hit_speedup = min(calls[f"pure: {label}"] / calls[f"tessivar: {label}"] for label in hits)
+    goals = [
+        ("get_icon hit, worst ≤ 1.5 × new-object floor", worst_hit / new, 1.5, "≤"),
+        ("get_icon hit ≥ 4 × faster than pure Python", pure_hit_speedup, 4, "≥"),
+        ("get_icon miss, worst ≤ 2 × no-op floor", worst_miss / noop, 2, "≤"),
+        ("import ≥ 5 × faster than pure Python", figures["import_us"]["pure"] / figures["import_us"]["tessivar"], 5, "≥"),
+        ("heap after import ≤ 1.6 MB", figures["heap_bytes"]["tessivar"] / 1e6, 1.6, "≤"),
+        ("resident-set growth ≤ 4 MB", figures["rss_growth_bytes"]["tessivar"] / 1e6, 4, "≤"),
+        ("dynamic relocations ≤ 1000", figures["relocations"]["tessivar"] or 0, 1000, "≤"),
+        ("module file ≤ 4.0 MB", figures["file_bytes"]["tessivar"] / 1e6, 4.0, "≤"),
+    ]
+    print("\ngoals:")
+    met = True
+    for label, value, bound, sense in goals:
+        ok = value <= bound if sense == "≤" else value >= bound
+        met &= ok
+        print(f"  {'met   ' if ok else 'MISSED'} {label}: {value:.2f}")
+    figures["goals_met"] = met
+    return met
+
+
+if __name__ == "__main__":
+    sys.exit(main())
