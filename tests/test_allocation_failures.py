@@ -1,0 +1,140 @@
+"""Allocation failures, one at a time, across import and every operation.
+
+_testcapi.set_nomemory(n, n + 1) makes the allocations counted n and n + 1
+fail. Two traps in CPython 3.13.0 itself crash whatever an extension does: an
+allocation failure inside its own PyType_FromSpec, and one in its
+extension-cache bookkeeping after an init function has succeeded. So the
+module is created with _imp.create_dynamic after a warm-up creation that fails
+part-way (leaving the Icon type in its cell), and n is drawn below the count
+at which creation first succeeds.
+"""
+
+import concurrent.futures
+import subprocess
+import sys
+import textwrap
+
+import pytest
+
+_testcapi = pytest.importorskip("_testcapi")
+
+# Fails creation part-way through the constants, after the Icon type exists.
+WARM_UP = 3000
+
+CREATE = textwrap.dedent(
+    f"""
+    import _imp, importlib.util, sys, _testcapi
+    spec = importlib.util.find_spec("tessivar")
+    _testcapi.set_nomemory({WARM_UP}, {WARM_UP} + 1)
+    try:
+        _imp.create_dynamic(spec)
+    except BaseException:
+        pass
+    _testcapi.remove_mem_hooks()
+    assert "tessivar" not in sys.modules
+
+    n = int(sys.argv[1])
+    _testcapi.set_nomemory(n, n + 1)
+    try:
+        _imp.create_dynamic(spec)
+        error = None
+    except BaseException as raised:
+        error = raised
+    _testcapi.remove_mem_hooks()
+    if error is None:
+        print("created")
+        raise SystemExit(0)
+    assert type(error).__name__ in ("MemoryError", "InternalFault"), repr(error)
+    assert "tessivar" not in sys.modules, "a failed creation left a module behind"
+
+    import tessivar
+    assert len(tessivar.__all__) == 7449
+    assert all(hasattr(tessivar, name) for name in tessivar.__all__)
+    assert tessivar.ZODIAC_VIRGO.slug == "zodiac-virgo"
+    print(type(error).__name__)
+    """
+)
+
+
+def create_under_failure(n):
+    result = subprocess.run([sys.executable, "-c", CREATE, str(n)], capture_output=True, text=True, timeout=120)
+    return n, result
+
+
+@pytest.fixture(scope="module")
+def allocations_to_create():
+    """How many allocations module creation makes: the first n at which it succeeds."""
+    low, high = WARM_UP, 200_000
+    while high - low > 1:
+        middle = (low + high) // 2
+        _, result = create_under_failure(middle)
+        assert result.returncode == 0, result.stderr
+        if result.stdout.strip() == "created":
+            high = middle
+        else:
+            low = middle
+    return high
+
+
+def test_module_creation_survives_every_failing_allocation(allocations_to_create):
+    # Every allocation early on, where the function, the class and the first
+    # constants are made; then a stride that lands on every step of the
+    # per-constant procedure as the partitions go by.
+    early = range(0, 400)
+    stride = range(400, allocations_to_create, 19)
+    late = range(max(400, allocations_to_create - 40), allocations_to_create)
+    points = sorted(set(early) | set(stride) | set(late))
+    crashed, wrong = [], []
+    with concurrent.futures.ThreadPoolExecutor(max_workers=2) as pool:
+        for n, result in pool.map(create_under_failure, points):
+            if result.returncode < 0:
+                crashed.append((n, result.returncode))
+            elif result.returncode != 0 or result.stdout.strip() == "created":
+                wrong.append((n, result.stdout.strip(), result.stderr.strip().splitlines()[-1:]))
+    assert crashed == []
+    assert wrong == []
+
+
+OPERATIONS = textwrap.dedent(
+    """
+    import sys, _testcapi, tessivar
+    printed = []
+    sys.excepthook = lambda kind, value, traceback: printed.append(kind)
+    icon = tessivar.ZODIAC_VIRGO
+    operations = {
+        "hit": lambda: tessivar.get_icon("ab-testing"),
+        "deprecated hit": lambda: tessivar.get_icon("xmpp"),
+        "miss": lambda: tessivar.get_icon("no-such-icon"),
+        "wrong type": lambda: tessivar.get_icon(3),
+        "unexpected keyword": lambda: tessivar.get_icon(**{"\\udc80": 1}),
+        "too many": lambda: tessivar.get_icon("a", "b"),
+        "svg": lambda: icon.svg,
+        "author": lambda: icon.author,
+        "deprecated": lambda: icon.deprecated,
+        "repr": lambda: repr(icon),
+    }
+    allowed = {"MemoryError", "InternalFault", "TypeError"}
+    before = sys.getrefcount(tessivar.Icon)
+    for name, operation in operations.items():
+        for n in range(0, 60):
+            error = None
+            _testcapi.set_nomemory(n, n + 1)
+            try:
+                operation()
+            except BaseException as raised:
+                error = raised
+            finally:
+                _testcapi.remove_mem_hooks()
+            assert error is None or type(error).__name__ in allowed, (name, n, repr(error))
+            del error
+    assert sys.getrefcount(tessivar.Icon) == before
+    assert tessivar.get_icon("ab-testing").slug == "ab-testing"
+    print("ok")
+    """
+)
+
+
+def test_operations_survive_every_failing_allocation():
+    result = subprocess.run([sys.executable, "-c", OPERATIONS], capture_output=True, text=True, timeout=300)
+    assert result.returncode == 0, result.stderr[-3000:]
+    assert result.stdout == "ok\n"
