@@ -1,13 +1,11 @@
 """The catalogue generator: what it writes, and how it refuses bad input."""
 
 import hashlib
-import os
-import shutil
 import subprocess
 
 import pytest
 
-from catalogue_reference import CATALOGUE_TSV, REPO
+from catalogue_reference import CATALOGUE_TSV
 
 HEADER = "slug\tversion\tdeprecated\tauthor\tpath\n"
 GOOD_ROWS = [
@@ -15,21 +13,6 @@ GOOD_ROWS = [
     "xmpp\t1.5.54\t1\tGoogle\tM1 1H2V2Z\n",
     "numeric-10\t4.0.96\t0\tJürgen Öhm\tM0 0L1 1Z\n",
 ]
-
-
-@pytest.fixture(scope="session")
-def generator(tmp_path_factory):
-    compiler = os.environ.get("CXX") or shutil.which("c++") or shutil.which("g++")
-    if compiler is None:
-        pytest.skip("no C++ compiler")
-    binary = tmp_path_factory.mktemp("generator") / "catalogue-generator"
-    sources = sorted(str(path) for path in (REPO / "tools" / "catalogue-generator").glob("*.cpp"))
-    subprocess.run(
-        [compiler, "-std=c++20", "-O1", "-Wall", "-Wextra", "-Werror", "-I", str(REPO / "src"), *sources,
-         "-o", str(binary)],
-        check=True,
-    )
-    return binary
 
 
 def run_generator(generator, input_path, output_dir):
@@ -103,6 +86,7 @@ BAD_INPUTS = {
     "slug ends with hyphen": (replace_row(0, "ab-testing", "ab-"), 2, "ends with a hyphen"),
     "double hyphen": (replace_row(0, "ab-testing", "ab--testing"), 2, "two hyphens in a row"),
     "slug with underscore": (replace_row(0, "ab-testing", "ab_testing"), 2, "other than a-z"),
+    "slug with a raw byte": (replace_row(0, "ab-testing", b"\x80ab"), 2, "slug '\\x80ab' holds a character"),
     "slug too short": (replace_row(0, "ab-testing", "a"), 2, "1 characters long"),
     "slug too long": (replace_row(0, "ab-testing", LONG_SLUG), 2, "43 characters long"),
     "duplicate slug": (replace_row(2, "numeric-10", "ab-testing"), 4, "duplicate slug 'ab-testing', first on line 2"),
