@@ -7,10 +7,12 @@
 //     call after which an operation cannot go on.
 // No exception may unwind into the interpreter. Every function the
 // interpreter calls is noexcept and runs its body inside guard(), which turns
-// what it catches into a Python exception and the entry's failure value.
-// A Fault becomes an instance of tessivar's InternalFault class, derived
-// directly from BaseException. Anything that escapes a guard, or goes wrong
-// while a fault is being converted, ends in terminate_at_ffi_boundary().
+// what it catches into a Python exception and the entry's failure value:
+// std::bad_alloc becomes MemoryError; a Fault, or any other exception,
+// becomes an instance of tessivar's InternalFault class, derived directly
+// from BaseException, carrying the exception's message or "internal fault".
+// Anything that escapes a guard, or goes wrong while a fault is being
+// converted, ends in terminate_at_ffi_boundary().
 #pragma once
 
 #include <Python.h>
@@ -80,10 +82,10 @@ Result guard(Result failed, Body&& body) noexcept {
     return std::forward<Body>(body)();
   } catch (const PythonError&) {
     ensure_error_set();
-  } catch (const Fault& fault) {
-    raise_internal_fault(fault.what());
   } catch (const std::bad_alloc&) {
     PyErr_NoMemory();
+  } catch (const std::exception& fault) {
+    raise_internal_fault(fault.what());
   } catch (...) {
     raise_internal_fault(nullptr);
   }
