@@ -61,17 +61,27 @@ def create_under_failure(n):
     return n, result
 
 
+def crashed(result):
+    """Whether the process died rather than ending, even when a sanitizer runtime turned the signal into an exit."""
+    return result.returncode < 0 or "Sanitizer" in result.stderr or "Fatal Python error" in result.stderr
+
+
 @pytest.fixture(scope="module")
 def allocations_to_create():
-    """How many allocations module creation makes: the first n at which it succeeds."""
+    """How many allocations module creation makes: the first n at which it succeeds.
+
+    Just past that count the failure lands in the interpreter's own
+    bookkeeping after the init function returned, which crashes CPython
+    3.13.0 itself; such a crash counts as a creation that succeeded.
+    """
     low, high = WARM_UP, 200_000
     while high - low > 1:
         middle = (low + high) // 2
         _, result = create_under_failure(middle)
-        assert result.returncode == 0, result.stderr
-        if result.stdout.strip() == "created":
+        if crashed(result) or result.stdout.strip() == "created":
             high = middle
         else:
+            assert result.returncode == 0, result.stderr
             low = middle
     return high
 
@@ -84,14 +94,14 @@ def test_module_creation_survives_every_failing_allocation(allocations_to_create
     stride = range(400, allocations_to_create, 19)
     late = range(max(400, allocations_to_create - 40), allocations_to_create)
     points = sorted(set(early) | set(stride) | set(late))
-    crashed, wrong = [], []
+    crashes, wrong = [], []
     with concurrent.futures.ThreadPoolExecutor(max_workers=2) as pool:
         for n, result in pool.map(create_under_failure, points):
-            if result.returncode < 0:
-                crashed.append((n, result.returncode))
+            if crashed(result):
+                crashes.append((n, result.returncode, result.stderr[-2000:]))
             elif result.returncode != 0 or result.stdout.strip() == "created":
                 wrong.append((n, result.stdout.strip(), result.stderr.strip().splitlines()[-1:]))
-    assert crashed == []
+    assert crashes == []
     assert wrong == []
 
 
