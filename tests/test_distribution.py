@@ -1,0 +1,78 @@
+"""The distribution: an sdist, a cp313 wheel built from it, and what the wheel holds."""
+
+import email.parser
+import subprocess
+import sys
+import tarfile
+import zipfile
+
+import pytest
+
+from catalogue_reference import REPO
+
+pytestmark = pytest.mark.packaging
+
+
+@pytest.fixture(scope="module")
+def dist(tmp_path_factory):
+    pytest.importorskip("build")
+    outdir = tmp_path_factory.mktemp("dist")
+    # Builds the sdist, then the wheel from the sdist alone.
+    result = subprocess.run([sys.executable, "-m", "build", "--outdir", str(outdir), str(REPO)],
+                            capture_output=True, text=True, timeout=900)
+    assert result.returncode == 0, result.stdout[-3000:] + result.stderr[-3000:]
+    (sdist,) = outdir.glob("tessivar-*.tar.gz")
+    (wheel,) = outdir.glob("tessivar-*.whl")
+    return sdist, wheel
+
+
+def test_wheel_holds_the_module_the_stubs_and_the_notices(dist):
+    _, wheel = dist
+    assert wheel.name.startswith("tessivar-0.1.0-cp313-cp313-")
+    names = sorted(zipfile.ZipFile(wheel).namelist())
+    (module,) = [name for name in names if name.endswith(".so")]
+    assert module.startswith("tessivar.cpython-313-") and "/" not in module
+    info = "tessivar-0.1.0.dist-info/"
+    assert names == sorted([
+        module,
+        "tessivar-stubs/__init__.pyi",
+        info + "METADATA", info + "RECORD", info + "WHEEL",
+        info + "licenses/LICENSE", info + "licenses/NOTICE",
+    ])
+
+
+def test_metadata_is_complete(dist):
+    _, wheel = dist
+    text = zipfile.ZipFile(wheel).read("tessivar-0.1.0.dist-info/METADATA").decode()
+    metadata = email.parser.Parser().parsestr(text)
+    assert metadata["Name"] == "tessivar"
+    assert metadata["Version"] == "0.1.0"
+    assert metadata["Summary"]
+    assert metadata["Requires-Python"] == "<3.14,>=3.13"
+    assert metadata["License-Expression"] == "MIT AND Apache-2.0"
+    assert metadata["Description-Content-Type"] == "text/markdown"
+    assert "Programming Language :: Python :: 3.13" in metadata.get_all("Classifier")
+    assert "# tessivar" in metadata.get_payload()
+
+
+def test_sdist_holds_the_sources_and_the_catalogue(dist):
+    sdist, _ = dist
+    names = tarfile.open(sdist).getnames()
+    root = "tessivar-0.1.0/"
+    for needed in ("pyproject.toml", "CMakeLists.txt", "NOTICE", "LICENSE", "README.md",
+                   "tools/catalogue-generator/icons.tsv", "src/module.cpp"):
+        assert root + needed in names
+    assert not any("/generated/" in name or name.endswith(".so") for name in names)
+
+
+def test_wheel_installs_and_imports_in_a_fresh_environment(dist, tmp_path):
+    _, wheel = dist
+    venv = tmp_path / "venv"
+    subprocess.run([sys.executable, "-m", "venv", str(venv)], check=True)
+    python = venv / "bin" / "python"
+    subprocess.run([str(python), "-m", "pip", "install", "--no-index", "--quiet", str(wheel)], check=True)
+    result = subprocess.run(
+        [str(python), "-c", "import tessivar; print(tessivar.get_icon('zodiac-virgo').slug, len(tessivar.__all__))"],
+        capture_output=True, text=True, cwd=tmp_path, check=True,
+    )
+    assert result.stdout == "zodiac-virgo 7449\n"
