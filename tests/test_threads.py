@@ -5,8 +5,30 @@ import sys
 import textwrap
 
 
+# Each test runs in a fresh interpreter, with a tiny switch interval so that
+# threads interleave as often as the interpreter allows.
+PRELUDE = """
+import sys, threading
+sys.setswitchinterval(1e-6)
+
+def run_in_threads(work, count=8):
+    start = threading.Barrier(count)
+
+    def run():
+        start.wait()
+        work()
+
+    threads = [threading.Thread(target=run) for _ in range(count)]
+    for thread in threads:
+        thread.start()
+    for thread in threads:
+        thread.join()
+"""
+
+
 def run_python(code):
-    result = subprocess.run([sys.executable, "-c", textwrap.dedent(code)], capture_output=True, text=True, timeout=300)
+    script = PRELUDE + textwrap.dedent(code)
+    result = subprocess.run([sys.executable, "-c", script], capture_output=True, text=True, timeout=300)
     assert result.returncode == 0, result.stderr[-3000:]
     return result.stdout
 
@@ -14,21 +36,13 @@ def run_python(code):
 def test_threads_importing_at_once_get_one_module():
     output = run_python(
         """
-        import sys, threading
-        sys.setswitchinterval(1e-6)
-        start = threading.Barrier(8)
         modules = []
 
         def load():
-            start.wait()
             import tessivar
             modules.append(tessivar)
 
-        threads = [threading.Thread(target=load) for _ in range(8)]
-        for thread in threads:
-            thread.start()
-        for thread in threads:
-            thread.join()
+        run_in_threads(load)
         assert len(modules) == 8
         assert all(module is modules[0] for module in modules)
         assert len(modules[0].__all__) == 7449
@@ -43,21 +57,10 @@ def test_module_cell_is_shared_by_threads_creating_at_once():
     # in the module's init function itself.
     output = run_python(
         """
-        import _imp, importlib.util, sys, threading
-        sys.setswitchinterval(1e-6)
+        import _imp, importlib.util
         spec = importlib.util.find_spec("tessivar")
-        start = threading.Barrier(8)
         modules = []
-
-        def create():
-            start.wait()
-            modules.append(_imp.create_dynamic(spec))
-
-        threads = [threading.Thread(target=create) for _ in range(8)]
-        for thread in threads:
-            thread.start()
-        for thread in threads:
-            thread.join()
+        run_in_threads(lambda: modules.append(_imp.create_dynamic(spec)))
         assert len(modules) == 8
         assert all(module is modules[0] for module in modules)
         assert modules[0].__all__.count("AB_TESTING") == 1
@@ -70,9 +73,8 @@ def test_module_cell_is_shared_by_threads_creating_at_once():
 def test_threads_looking_up_at_once_get_correct_results_and_one_notice_each():
     output = run_python(
         """
-        import collections, sys, threading
+        import collections
         import tessivar
-        sys.setswitchinterval(1e-6)
         notices = collections.Counter()
         lock = threading.Lock()
 
@@ -84,11 +86,9 @@ def test_threads_looking_up_at_once_get_correct_results_and_one_notice_each():
         texts = ["ab-testing", "zodiac-virgo", "xmpp", "svg", "", "no-such-icon", "AB-TESTING", "midi"]
         expected = {text: getattr(tessivar, text.upper().replace("-", "_"), None) for text in texts}
         rounds = 2000
-        start = threading.Barrier(8)
         failures = []
 
         def look_up():
-            start.wait()
             for _ in range(rounds):
                 for text in texts:
                     found = tessivar.get_icon(text)
@@ -96,11 +96,7 @@ def test_threads_looking_up_at_once_get_correct_results_and_one_notice_each():
                     if (found is None) != (constant is None) or (found and found.svg != constant.svg):
                         failures.append(text)
 
-        threads = [threading.Thread(target=look_up) for _ in range(8)]
-        for thread in threads:
-            thread.start()
-        for thread in threads:
-            thread.join()
+        run_in_threads(look_up)
         assert failures == [], failures[:5]
         deprecated = [text for text in texts if expected.get(text) is not None and expected[text].deprecated]
         assert sorted(deprecated) == ["midi", "svg", "xmpp"]
