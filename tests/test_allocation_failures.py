@@ -148,3 +148,50 @@ def test_operations_survive_every_failing_allocation():
     result = subprocess.run([sys.executable, "-c", OPERATIONS], capture_output=True, text=True, timeout=300)
     assert result.returncode == 0, result.stderr[-3000:]
     assert result.stdout == "ok\n"
+
+
+REENTRY = textwrap.dedent(
+    f"""
+    import _imp, importlib.util, sys, _testcapi
+    spec = importlib.util.find_spec("tessivar")
+    _testcapi.set_nomemory({WARM_UP}, {WARM_UP} + 1)
+    try:
+        _imp.create_dynamic(spec)
+    except BaseException:
+        pass
+    _testcapi.remove_mem_hooks()
+
+    # The hook runs while the module is being built, when a name cannot be
+    # made and the error is printed; it imports the module again.
+    seen = []
+    def hook(kind, value, traceback):
+        _testcapi.remove_mem_hooks()
+        try:
+            _imp.create_dynamic(spec)
+            seen.append("created")
+        except ImportError as error:
+            seen.append(str(error))
+    sys.excepthook = hook
+
+    for n in range({WARM_UP}, {WARM_UP} + 16):
+        _testcapi.set_nomemory(n, n + 1)
+        try:
+            _imp.create_dynamic(spec)
+        except BaseException as raised:
+            error = raised
+        _testcapi.remove_mem_hooks()
+        if seen:
+            break
+    assert type(error).__name__ == "InternalFault", repr(error)
+    print(seen[0])
+    sys.excepthook = sys.__excepthook__
+    import tessivar
+    assert len(tessivar.__all__) == 7449
+    """
+)
+
+
+def test_import_from_code_run_while_building_fails_instead_of_waiting_forever():
+    result = subprocess.run([sys.executable, "-c", REENTRY], capture_output=True, text=True, timeout=120)
+    assert result.returncode == 0, result.stderr[-3000:]
+    assert result.stdout == "cannot import module tessivar while it is being initialized\n"
