@@ -15,7 +15,8 @@ constexpr std::string_view kParameter = "slug";
 
 // Raises TypeError with `message`, the way every parsing error is raised.
 [[noreturn]] void throw_type_error(const std::string& message) {
-  OwnedRef text = checked(PyUnicode_FromStringAndSize(message.data(), static_cast<Py_ssize_t>(message.size())));
+  OwnedRef text =
+      checked(PyUnicode_FromStringAndSize(message.data(), static_cast<Py_ssize_t>(message.size())));
   PyErr_SetObject(PyExc_TypeError, text.get());
   throw PythonError{};
 }
@@ -48,7 +49,8 @@ std::string render_keyword(PyObject* name) {
   }
   PyErr_Clear();
   OwnedRef bytes = checked(PyUnicode_AsEncodedString(text.get(), "utf-8", "surrogatepass"));
-  OwnedRef lossy = checked(PyUnicode_DecodeUTF8(PyBytes_AS_STRING(bytes.get()), PyBytes_GET_SIZE(bytes.get()), "replace"));
+  OwnedRef lossy = checked(
+      PyUnicode_DecodeUTF8(PyBytes_AS_STRING(bytes.get()), PyBytes_GET_SIZE(bytes.get()), "replace"));
   return utf8_of(lossy.get());
 }
 
@@ -80,7 +82,8 @@ SlugText parse_slug(PyObject* const* args, Py_ssize_t positional, PyObject* keyw
     // The common call, get_icon(text) with ASCII text: the UTF-8 form of a
     // compact ASCII string is its own data, which PyUnicode_AsUTF8AndSize
     // would return.
-    return {static_cast<const char*>(PyUnicode_DATA(args[0])), static_cast<std::size_t>(PyUnicode_GET_LENGTH(args[0]))};
+    return {static_cast<const char*>(PyUnicode_DATA(args[0])),
+            static_cast<std::size_t>(PyUnicode_GET_LENGTH(args[0]))};
   }
   PyObject* slug = positional > 0 ? args[0] : nullptr;
   if (positional > 1) {
