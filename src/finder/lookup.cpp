@@ -38,8 +38,8 @@ void emit_deprecation_notice(const DeprecationMessages& messages, unsigned index
 // The slug index names the one partition and index where a slug can be, so
 // each lookup asks that partition alone instead of every partition in turn;
 // since partitions are disjoint, the answer is the same.
-std::optional<Icon> get_icon(SlugText text) noexcept {
-  if (text.size() < kShortestSlug || text.size() > kLongestSlug) return std::nullopt;
+const Icon* find_icon(SlugText text) noexcept {
+  if (text.size() < kShortestSlug || text.size() > kLongestSlug) return nullptr;
   const std::uint64_t hash = slug_hash(text, kSlugHashSeed);
   const std::uint32_t tag = static_cast<std::uint32_t>(hash >> 48);
   std::size_t slot = hash & kSlotMask;
@@ -48,9 +48,9 @@ std::optional<Icon> get_icon(SlugText text) noexcept {
     if (entry == kEmptySlot) break;
     // The tag turns away almost every other slug without reading it.
     if ((entry >> 16) != tag) continue;
-    if (const Icon* icon = find_part(entry >> 8 & 0xFFu, text, entry & 0xFFu)) return *icon;
+    if (const Icon* icon = find_part(entry >> 8 & 0xFFu, text, entry & 0xFFu)) return icon;
   }
-  return std::nullopt;
+  return nullptr;
 }
 
 }  // namespace tessivar::finder

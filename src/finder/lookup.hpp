@@ -11,11 +11,19 @@
 
 namespace tessivar::finder {
 
-// Looks up the icon whose slug equals `text` byte for byte. For a deprecated
-// icon the deprecation notice is printed through the interpreter's exception
-// printer before the record is returned. Never fails and never leaves a
-// Python exception set; the calling thread must hold the interpreter.
-std::optional<Icon> get_icon(SlugText text) noexcept;
+// The catalogue's record of the icon whose slug equals `text` byte for byte,
+// or null. For a deprecated icon the deprecation notice is printed through
+// the interpreter's exception printer before the record is returned. Never
+// fails and never leaves a Python exception set; the calling thread must
+// hold the interpreter.
+const Icon* find_icon(SlugText text) noexcept;
+
+// As find_icon(), giving a copy of the record. Inline, so that the copy goes
+// straight to where the caller keeps it.
+inline std::optional<Icon> get_icon(SlugText text) noexcept {
+  if (const Icon* icon = find_icon(text)) return *icon;
+  return std::nullopt;
+}
 
 // The deprecation message of one deprecated icon of a partition.
 struct DeprecationMessage {
@@ -54,7 +62,7 @@ inline const Icon* find_in_partition(PartitionRange range, SlugText text, unsign
   if (icon.slug_length != text.size() || !same_bytes(icon.slug().data(), text.data(), text.size())) {
     return nullptr;
   }
-  if (icon.deprecated() && print_notice != nullptr) print_notice(index);
+  if (icon.deprecated() && print_notice != nullptr) [[unlikely]] print_notice(index);
   return &icon;
 }
 

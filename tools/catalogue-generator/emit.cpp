@@ -231,7 +231,7 @@ GeneratedFile finder_part(const Context& context, const Partition& partition) {
           << "},  // " << context.catalogue.icons[partition.first + message.index].slug << "\n";
     }
     out << "};\n\n"
-        << "void print_notice(unsigned index) noexcept {\n"
+        << "[[gnu::cold]] void print_notice(unsigned index) noexcept {\n"
         << "  emit_deprecation_notice({kMessages, kDeprecated}, index);\n"
         << "}\n\n"
         << "}  // namespace\n\n";
