@@ -21,7 +21,8 @@ _testcapi = pytest.importorskip("_testcapi")
 # Fails creation part-way through the constants, after the Icon type exists.
 WARM_UP = 3000
 
-CREATE = textwrap.dedent(
+# Starts each script: finds the module's spec and makes the warm-up attempt.
+PREPARE = textwrap.dedent(
     f"""
     import _imp, importlib.util, sys, _testcapi
     spec = importlib.util.find_spec("tessivar")
@@ -31,6 +32,11 @@ CREATE = textwrap.dedent(
     except BaseException:
         pass
     _testcapi.remove_mem_hooks()
+    """
+)
+
+CREATE = PREPARE + textwrap.dedent(
+    """
     assert "tessivar" not in sys.modules
 
     n = int(sys.argv[1])
@@ -150,16 +156,8 @@ def test_operations_survive_every_failing_allocation():
     assert result.stdout == "ok\n"
 
 
-REENTRY = textwrap.dedent(
+REENTRY = PREPARE + textwrap.dedent(
     f"""
-    import _imp, importlib.util, sys, _testcapi
-    spec = importlib.util.find_spec("tessivar")
-    _testcapi.set_nomemory({WARM_UP}, {WARM_UP} + 1)
-    try:
-        _imp.create_dynamic(spec)
-    except BaseException:
-        pass
-    _testcapi.remove_mem_hooks()
 
     # The hook runs while the module is being built, when a name cannot be
     # made and the error is printed; it imports the module again.
