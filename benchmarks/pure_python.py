@@ -69,7 +69,7 @@ def write_module(tsv: pathlib.Path, directory: pathlib.Path) -> pathlib.Path:
     out.append("__all__ += [\n" + "".join(f"    {name!r},\n" for name in names) + "]\n")
     out.append(
         "_BY_SLUG = {\n"
-        + "".join(f"    {row[0]!r}: {name},\n" for row, name in zip(rows, names))
+        + "".join(f"    {row[0]!r}: {name},\n" for row, name in zip(rows, names, strict=True))
         + "}\n"
     )
     source = directory / f"{MODULE_NAME}.py"

@@ -1,7 +1,6 @@
 """The icon gallery, opened in a real headless browser."""
 
 import pathlib
-import shutil
 import subprocess
 import sys
 

@@ -229,7 +229,7 @@ def test_interpreter_refuses_bad_keyword_calls_itself():
 def test_failed_calls_leak_nothing():
     calls = [lambda: get_icon(3), lambda: get_icon(), lambda: get_icon(x=1), lambda: get_icon("\ud800")]
     for call in calls:
-        with pytest.raises(BaseException):
+        with pytest.raises((TypeError, UnicodeEncodeError)):
             call()
     before = sys.getrefcount(tessivar.Icon), sys.getallocatedblocks()
     for _ in range(2000):

@@ -1,11 +1,10 @@
 """Property-based tests: get_icon over arbitrary input, and the generator's reader."""
 
 import string
-import subprocess
 import sys
 
 import pytest
-from hypothesis import HealthCheck, assume, given, settings
+from hypothesis import HealthCheck, given, settings
 from hypothesis import strategies as st
 
 import tessivar
@@ -64,7 +63,7 @@ def notices(monkeypatch):
     return printed
 
 
-@settings(max_examples=3000, suppress_health_check=[HealthCheck.function_scoped_fixture])
+@settings(max_examples=3000, deadline=None, suppress_health_check=[HealthCheck.function_scoped_fixture])
 @given(text=texts)
 def test_get_icon_agrees_with_the_release(text, notices):
     notices.clear()
@@ -113,7 +112,7 @@ def expected_outcome(positional, keywords):
     return None, BY_SLUG.get(value)
 
 
-@settings(max_examples=1500, suppress_health_check=[HealthCheck.function_scoped_fixture])
+@settings(max_examples=1500, deadline=None, suppress_health_check=[HealthCheck.function_scoped_fixture])
 @given(positional=st.lists(argument_values, max_size=3), keywords=st.dictionaries(keyword_names, argument_values, max_size=3))
 def test_call_shapes_follow_the_call_convention(positional, keywords, notices):
     kind, detail = expected_outcome(positional, keywords)
