@@ -132,8 +132,7 @@ PyTypeObject* get() {
 }
 
 OwnedRef create(const Icon& record) {
-  PyObject* stored = type_cell.peek();
-  PyTypeObject* type = stored != nullptr ? reinterpret_cast<PyTypeObject*>(stored) : get_existing();
+  PyTypeObject* type = get_existing();
   allocfunc alloc = type->tp_alloc != nullptr ? type->tp_alloc : PyType_GenericAlloc;
   PyObject* object = alloc(type, 0);
   if (object == nullptr) throw_python_error();

@@ -27,8 +27,6 @@ class ObjectCell {
     return expected;
   }
 
-  PyObject* peek() const noexcept { return value_.load(std::memory_order_acquire); }
-
  private:
   std::atomic<PyObject*> value_{nullptr};
 };

@@ -2,7 +2,6 @@
 
 #include <Python.h>
 
-#include "catalogue.hpp"
 #include "finder/parts.hpp"
 #include "pyref.hpp"
 

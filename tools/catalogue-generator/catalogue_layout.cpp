@@ -153,6 +153,7 @@ Catalogue lay_out(std::vector<SourceIcon> icons) {
     return std::string_view(catalogue.label_pool).substr(entry.offset, entry.length);
   };
   const std::string_view pool = catalogue.svg_pool;
+  std::size_t name_offset = 0;  // walks each partition's names as registration does
   for (std::size_t position = 0; position < icons.size(); ++position) {
     const SourceIcon& icon = icons[position];
     const Icon& record = catalogue.records[position];
@@ -168,13 +169,10 @@ Catalogue lay_out(std::vector<SourceIcon> icons) {
 
     const Partition& partition = catalogue.partitions.at(position / kPartitionSize);
     check(partition.first + position % kPartitionSize == position, "partition of " + icon.slug);
-    const std::size_t name_offset = [&] {
-      std::size_t offset = 0;
-      for (std::size_t p = partition.first; p < position; ++p) offset += catalogue.records[p].slug_length;
-      return offset;
-    }();
+    if (position == partition.first) name_offset = 0;
     check(partition.names.substr(name_offset, record.slug_length) == constant_name(icon.slug),
           "constant name of " + icon.slug);
+    name_offset += record.slug_length;
     const auto message = std::find_if(partition.deprecated.begin(), partition.deprecated.end(),
                                        [&](const DeprecationMessage& m) {
                                          return m.index == position % kPartitionSize;

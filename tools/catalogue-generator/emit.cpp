@@ -300,19 +300,22 @@ GeneratedFile type_stub(const Context& context) {
       << "@final\n"
       << "class Icon:\n"
       << "    \"\"\"A Generic structure to describe a single icon.\"\"\"\n\n";
-  const std::pair<const char*, const char*> properties[] = {
-      {"svg: str", "The SVG data."},
-      {"slug: str", "The slug to identify the icon."},
-      {"version: str", "The version of the icon."},
-      {"deprecated: bool", "A flag to indicate deprecation of the icon."},
-      {"author: str", "The author of the icon."},
+  struct Property {
+    const char* name;
+    const char* type;
+    const char* doc;
   };
-  for (const auto& [declaration, doc] : properties) {
-    const std::string_view text = declaration;
-    const std::size_t colon = text.find(':');
+  const Property properties[] = {
+      {"svg", "str", "The SVG data."},
+      {"slug", "str", "The slug to identify the icon."},
+      {"version", "str", "The version of the icon."},
+      {"deprecated", "bool", "A flag to indicate deprecation of the icon."},
+      {"author", "str", "The author of the icon."},
+  };
+  for (const Property& property : properties) {
     out << "    @property\n"
-        << "    def " << text.substr(0, colon) << "(self) ->" << text.substr(colon + 1) << ":\n"
-        << "        \"\"\"" << doc << "\"\"\"\n\n";
+        << "    def " << property.name << "(self) -> " << property.type << ":\n"
+        << "        \"\"\"" << property.doc << "\"\"\"\n\n";
   }
   out << "def get_icon(slug: str) -> Icon | None:\n"
       << "    \"\"\"The icon whose slug is exactly `slug`, as a new Icon, or None.\n\n"
