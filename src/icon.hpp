@@ -7,7 +7,6 @@
 // never the text.
 #pragma once
 
-#include <cstddef>
 #include <cstdint>
 #include <string_view>
 

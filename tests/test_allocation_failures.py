@@ -16,7 +16,12 @@ import textwrap
 
 import pytest
 
+from catalogue_reference import MODULE_NAMES, reference_catalogue
+
 _testcapi = pytest.importorskip("_testcapi")
+
+# Every name the built module lists in __all__.
+NAMES = len(MODULE_NAMES) + len(reference_catalogue())
 
 # Fails creation part-way through the constants, after the Icon type exists.
 WARM_UP = 3000
@@ -36,7 +41,7 @@ PREPARE = textwrap.dedent(
 )
 
 CREATE = PREPARE + textwrap.dedent(
-    """
+    f"""
     assert "tessivar" not in sys.modules
 
     n = int(sys.argv[1])
@@ -54,7 +59,7 @@ CREATE = PREPARE + textwrap.dedent(
     assert "tessivar" not in sys.modules, "a failed creation left a module behind"
 
     import tessivar
-    assert len(tessivar.__all__) == 7449
+    assert len(tessivar.__all__) == {NAMES}
     assert all(hasattr(tessivar, name) for name in tessivar.__all__)
     assert tessivar.ZODIAC_VIRGO.slug == "zodiac-virgo"
     print(type(error).__name__)
@@ -184,7 +189,7 @@ REENTRY = PREPARE + textwrap.dedent(
     print(seen[0])
     sys.excepthook = sys.__excepthook__
     import tessivar
-    assert len(tessivar.__all__) == 7449
+    assert len(tessivar.__all__) == {NAMES}
     """
 )
 

@@ -8,7 +8,7 @@ import zipfile
 
 import pytest
 
-from catalogue_reference import REPO
+from catalogue_reference import MODULE_NAMES, REPO, reference_catalogue
 
 pytestmark = pytest.mark.packaging
 
@@ -75,4 +75,4 @@ def test_wheel_installs_and_imports_in_a_fresh_environment(dist, tmp_path):
         [str(python), "-c", "import tessivar; print(tessivar.get_icon('zodiac-virgo').slug, len(tessivar.__all__))"],
         capture_output=True, text=True, cwd=tmp_path, check=True,
     )
-    assert result.stdout == "zodiac-virgo 7449\n"
+    assert result.stdout == f"zodiac-virgo {len(MODULE_NAMES) + len(reference_catalogue())}\n"

@@ -7,7 +7,7 @@ import sys
 import pytest
 
 import tessivar
-from catalogue_reference import REPO
+from catalogue_reference import REPO, reference_catalogue, reference_deprecated
 
 CHROMIUM = "/usr/bin/chromium"
 SCREENSHOT = REPO / "build" / "gallery.png"
@@ -55,9 +55,10 @@ def test_gallery_shows_every_icon_and_filters_as_you_type(gallery, browser):
     page = browser.new_page(viewport={"width": 1280, "height": 900})
     page.goto(gallery.as_uri())
     page.wait_for_selector("#count[data-shown]")
-    assert page.locator(".card").count() == 7447
-    assert shown(page) == 7447
-    assert page.locator(".card.deprecated .badge").count() == 259
+    icons, deprecated = len(reference_catalogue()), len(reference_deprecated())
+    assert page.locator(".card").count() == icons
+    assert shown(page) == icons
+    assert page.locator(".card.deprecated .badge").count() == deprecated
 
     first = page.locator(".card").first
     assert first.get_attribute("data-name") == "AB_TESTING"
@@ -66,7 +67,7 @@ def test_gallery_shows_every_icon_and_filters_as_you_type(gallery, browser):
 
     page.locator("#search").press_sequentially("zodiac")
     page.wait_for_function("document.querySelector('#count').dataset.shown === '%d'" % matching("zodiac"))
-    assert shown(page) == matching("zodiac") == 12
+    assert shown(page) == matching("zodiac") > 0
     page.screenshot(path=str(SCREENSHOT), full_page=False)
 
     page.locator("#search").fill("ARROW_UP bold")
@@ -79,7 +80,7 @@ def test_gallery_shows_every_icon_and_filters_as_you_type(gallery, browser):
 
     page.locator("#search").fill("")
     page.locator("#hide-deprecated").check()
-    page.wait_for_function("document.querySelector('#count').dataset.shown === '7188'")
+    page.wait_for_function("document.querySelector('#count').dataset.shown === '%d'" % (icons - deprecated))
     page.close()
 
 

@@ -5,12 +5,11 @@
 //
 // Malformed input is reported as FILE:LINE: reason on standard error, with a
 // non-zero exit and nothing written.
-#include <cstdio>
 #include <exception>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <iterator>
-#include <sstream>
 #include <string>
 
 #include "catalogue_layout.hpp"
