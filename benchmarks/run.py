@@ -161,6 +161,9 @@ def main() -> int:
         for label, statement in [("read svg of the longest icon", "i.svg"), ("repr of an icon", "repr(i)")]:
             cases[("tessivar", label)] = (statement, {"i": longest})
             cases[("pure", label)] = (statement, {"i": getattr(pure, longest.slug.upper().replace("-", "_"))})
+        # Reading svg copies ASCII text into a new str; the floor for that is
+        # decoding the same bytes as ASCII.
+        cases[("floor", "ASCII decode of the longest svg")] = ("b.decode('ascii')", {"b": longest.svg.encode()})
         cases[("floor", "no-op call")] = ("f(s)", {"f": probe.noop, "s": "ab-testing"})
         cases[("floor", "new-object call")] = ("f(s)", {"f": probe.new_object, "s": "ab-testing"})
         timings = per_call_ns(cases, rounds, number)
@@ -206,7 +209,9 @@ def report(figures: dict) -> None:
     calls = figures["per_call_ns"]
     noop, new = calls["floor: no-op call"], calls["floor: new-object call"]
     print(f"machine: {figures['machine']}")
-    print(f"floor: no-op call {noop:.1f} ns, new-object call {new:.1f} ns\n")
+    decode = calls["floor: ASCII decode of the longest svg"]
+    print(f"floor: no-op call {noop:.1f} ns, new-object call {new:.1f} ns, "
+          f"ASCII decode of the longest svg {decode:.1f} ns\n")
     header = f"| {'measure':<40} | {'tessivar':>10} | {'pure Python':>11} | {'pure ÷ tessivar':>15} | {'÷ no-op':>7} | {'÷ new-object':>12} |"
     print(header)
     print("|" + "|".join("-" * (len(cell)) for cell in header.split("|")[1:-1]) + "|")
@@ -243,6 +248,8 @@ def check_goals(figures: dict) -> bool:
         ("get_icon hit, worst ≤ 1.5 × new-object floor", worst_hit / new, 1.5, "≤"),
         ("get_icon hit ≥ 4 × faster than pure Python", pure_hit_speedup, 4, "≥"),
         ("get_icon miss, worst ≤ 2 × no-op floor", worst_miss / noop, 2, "≤"),
+        ("svg read ≤ 1.1 × ASCII decode of the same bytes",
+         calls["tessivar: read svg of the longest icon"] / calls["floor: ASCII decode of the longest svg"], 1.1, "≤"),
         ("import ≥ 5 × faster than pure Python", figures["import_us"]["pure"] / figures["import_us"]["tessivar"], 5, "≥"),
         ("heap after import ≤ 1.6 MB", figures["heap_bytes"]["tessivar"] / 1e6, 1.6, "≤"),
         ("resident-set growth ≤ 4 MB", figures["rss_growth_bytes"]["tessivar"] / 1e6, 4, "≤"),
