@@ -1,10 +1,13 @@
 import os
+import pathlib
 import shutil
 import subprocess
 
 import pytest
 
 from catalogue_reference import REPO, reference_catalogue
+
+CHROMIUM = "/usr/bin/chromium"
 
 
 @pytest.fixture(scope="session")
@@ -25,3 +28,16 @@ def generator(tmp_path_factory):
         check=True,
     )
     return binary
+
+
+@pytest.fixture(scope="module")
+def browser():
+    """Headless Chromium from the distribution's package, driven by Playwright."""
+    sync_api = pytest.importorskip("playwright.sync_api")
+    if not pathlib.Path(CHROMIUM).exists():
+        pytest.skip("Chromium is not installed")
+    with sync_api.sync_playwright() as playwright:
+        browser = playwright.chromium.launch(
+            executable_path=CHROMIUM, args=["--headless", "--no-sandbox", "--disable-gpu"])
+        yield browser
+        browser.close()
