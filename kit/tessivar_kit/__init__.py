@@ -51,8 +51,9 @@ _NAME_RANGES = _NAME_START_RANGES + ((0xB7, 0xB7), (0x300, 0x36F), (0x203F, 0x20
 
 # Characters a data: URI may carry as they are, inside quoted or unquoted
 # CSS url() and HTML attributes alike; every other byte is percent-encoded.
-_URI_SAFE = _ASCII_NAME_CHARS.replace("_", "") + "_~/:=,;"
-_PERCENT_ENCODING = {byte: f"%{byte:02X}" for byte in range(256) if chr(byte) not in _URI_SAFE}
+_URI_SAFE = _ASCII_NAME_CHARS + "~/:=,;"
+# Filled on the first data_uri call, to keep it out of the import.
+_PERCENT_ENCODING: dict[int, str] = {}
 
 # Every icon reached by its slug so far: at most one entry per icon.
 _FOUND_BY_SLUG: dict[str, tessivar.Icon] = {}
@@ -150,6 +151,9 @@ def data_uri(
     `currentColor` to take, so give a `color`.
     """
     markup = render(icon, size=size, color=color, class_=class_, title=title, **attrs)
+    if not _PERCENT_ENCODING:
+        _PERCENT_ENCODING.update({byte: f"%{byte:02X}" for byte in range(256) if chr(byte) not in _URI_SAFE})
+    # Each UTF-8 byte becomes one character, so the table can encode it.
     return "data:image/svg+xml," + markup.encode().decode("latin-1").translate(_PERCENT_ENCODING)
 
 
