@@ -148,10 +148,15 @@ def measure_kit(fixtures: pathlib.Path, rounds: int, number: int, import_runs: i
         "render by slug": (call, {"f": tessivar_kit.render, "i": typical.slug}),
         "ElementTree helper": (call, {"f": element_tree_render.render, "i": typical}),
     }, rounds, number)
+    # Alternated, so that both medians come from the same spell of machine load.
+    imports: dict[str, list[float]] = {"tessivar": [], "tessivar_kit": []}
+    for _ in range(import_runs):
+        for module, times in imports.items():
+            times.append(import_time_us(module, fixtures, 1))
     return {
         "icon": typical.slug,
         "per_call_ns": timings,
-        "import_us": import_time_us("tessivar_kit", fixtures, import_runs),
+        "import_us": {module: statistics.median(times) for module, times in imports.items()},
         "render_every_icon_rss_growth_bytes": footprint(RENDER_RSS_CODE, "", fixtures, footprint_runs),
     }
 
@@ -229,7 +234,7 @@ def main() -> int:
                 "floor": os.path.getsize(probe_file),
             },
             "relocations": {"tessivar": relocation_count(tessivar.__file__), "floor": relocation_count(probe_file)},
-            "kit": measure_kit(fixtures, rounds, max(number // 40, 1000), import_runs, footprint_runs),
+            "kit": measure_kit(fixtures, rounds, number // 10, import_runs, footprint_runs),
         }
 
     report(figures)
@@ -278,19 +283,18 @@ def report(figures: dict) -> None:
 def report_kit(figures: dict) -> None:
     kit = figures["kit"]
     calls = kit["per_call_ns"]
-    by_icon, baseline = calls["render by Icon"], calls["ElementTree helper"]
-    tessivar_import = figures["import_us"]["tessivar"]
+    by_icon = calls["render by Icon"]
     print(f"\ntessivar_kit.render(icon, size=32, class_='x', title='Launch'), icon {kit['icon']!r}:\n")
     header = f"| {'measure':<40} | {'value':>10} | {'÷ render by Icon':>16} |"
     print(header)
     print("|" + "|".join("-" * (len(cell)) for cell in header.split("|")[1:-1]) + "|")
     for label, value in calls.items():
         print(f"| {label + ' (ns)':<40} | {value:>10.1f} | {ratio(value, by_icon):>16} |")
-    print(f"| {'import with tessivar (µs, median)':<40} | {kit['import_us']:>10.1f} | "
-          f"{'÷ tessivar ' + ratio(kit['import_us'], tessivar_import):>16} |")
+    imports = kit["import_us"]
+    print(f"| {'import with tessivar (µs, median)':<40} | {imports['tessivar_kit']:>10.1f} | "
+          f"{'÷ tessivar ' + ratio(imports['tessivar_kit'], imports['tessivar']):>16} |")
     print(f"| {'resident-set growth, every icon (KB)':<40} | "
           f"{kit['render_every_icon_rss_growth_bytes'] / 1e3:>10.1f} | {'':>16} |")
-    print(f"\nElementTree helper ÷ render by Icon: {ratio(baseline, by_icon)}")
 
 
 def kit_goals(figures: dict) -> list[tuple[str, float, float, str]]:
@@ -301,7 +305,8 @@ def kit_goals(figures: dict) -> list[tuple[str, float, float, str]]:
         ("render by Icon ≤ 2 µs", by_icon / 1e3, 2, "≤"),
         ("render ≥ 10 × faster than the ElementTree helper", calls["ElementTree helper"] / by_icon, 10, "≥"),
         ("render by slug ≤ 1.3 × render by Icon", calls["render by slug"] / by_icon, 1.3, "≤"),
-        ("import of tessivar_kit ≤ 2 × import of tessivar", kit["import_us"] / figures["import_us"]["tessivar"], 2, "≤"),
+        ("import of tessivar_kit ≤ 2 × import of tessivar", kit["import_us"]["tessivar_kit"] / kit["import_us"]["tessivar"],
+         2, "≤"),
     ]
 
 

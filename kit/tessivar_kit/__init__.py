@@ -169,7 +169,8 @@ def _find(icon: tessivar.Icon | str) -> tessivar.Icon:
     found = getattr(tessivar, icon.upper().replace("-", "_"), None) if _is_slug(icon) else None
     if type(found) is not _Icon:
         raise UnknownIcon(icon)
-    _FOUND_BY_SLUG[found.slug] = found
+    # Keyed by the caller's text where it is a plain str: reading found.slug would make a new one.
+    _FOUND_BY_SLUG[icon if type(icon) is str else found.slug] = found
     return found
 
 
