@@ -178,7 +178,7 @@ def test_an_icon_that_is_neither_icon_nor_text_is_a_type_error(icon):
 def test_slug_and_icon_give_the_same_markup_for_every_icon(catalogue):
     with warnings.catch_warnings():
         warnings.simplefilter("ignore", DeprecationWarning)
-        for reference in catalogue[::97]:
+        for reference in catalogue:
             icon = getattr(tessivar, reference.constant_name)
             assert render(reference.slug, size=20) == render(icon, size=20)
 
