@@ -1,6 +1,5 @@
 """The icon gallery, opened in a real headless browser."""
 
-import pathlib
 import subprocess
 import sys
 
@@ -9,7 +8,6 @@ import pytest
 import tessivar
 from catalogue_reference import REPO, reference_catalogue, reference_deprecated
 
-CHROMIUM = "/usr/bin/chromium"
 SCREENSHOT = REPO / "build" / "gallery.png"
 
 pytestmark = pytest.mark.browser
@@ -22,18 +20,6 @@ def gallery(tmp_path_factory):
                             capture_output=True, text=True, timeout=120)
     assert result.returncode == 0, result.stderr
     return page
-
-
-@pytest.fixture(scope="module")
-def browser():
-    sync_api = pytest.importorskip("playwright.sync_api")
-    if not pathlib.Path(CHROMIUM).exists():
-        pytest.skip("Chromium is not installed")
-    with sync_api.sync_playwright() as playwright:
-        browser = playwright.chromium.launch(
-            executable_path=CHROMIUM, args=["--headless", "--no-sandbox", "--disable-gpu"])
-        yield browser
-        browser.close()
 
 
 def matching(*words):
