@@ -88,3 +88,25 @@ def reference_partitions() -> list[ReferencePartition]:
 
 def reference_deprecated() -> list[ReferenceIcon]:
     return [icon for icon in reference_catalogue() if icon.deprecated]
+
+
+SEARCH_TERMS_TSV = REPO / "tools" / "catalogue-generator" / "search-terms.tsv"
+
+
+@dataclasses.dataclass(frozen=True)
+class ReferenceTerms:
+    base: str
+    aliases: tuple[str, ...]
+    categories: tuple[str, ...]
+
+
+@functools.cache
+def reference_search_terms() -> dict[str, ReferenceTerms]:
+    """Every icon's base, aliases and categories, by slug, as search-terms.tsv gives them."""
+    lines = SEARCH_TERMS_TSV.read_text(encoding="utf-8").splitlines()
+    assert lines[0] == "slug\tbase\taliases\tcategories"
+    terms = {}
+    for line in lines[1:]:
+        slug, base, aliases, categories = line.split("\t")
+        terms[slug] = ReferenceTerms(base, tuple(aliases.split()), tuple(categories.split(";") if categories else ()))
+    return terms

@@ -1,4 +1,4 @@
-"""A small catalogue the generator accepts, and how to run the generator."""
+"""A small catalogue the generator accepts, with its search terms, and how to run the generator."""
 
 import subprocess
 
@@ -10,6 +10,15 @@ GOOD_ROWS = [
 ]
 GOOD_INPUT = (HEADER + "".join(GOOD_ROWS)).encode()
 
+TERMS_HEADER = "slug\tbase\taliases\tcategories\n"
+GOOD_TERMS_ROWS = [
+    "ab-testing\tab-testing\tsplit-test experiment\tDeveloper / Languages\n",
+    "xmpp\txmpp\t\tBrand / Logo;Social Media\n",
+    "numeric-10\tab-testing\t10 ten\t\n",
+]
+GOOD_TERMS = (TERMS_HEADER + "".join(GOOD_TERMS_ROWS)).encode()
 
-def run_generator(generator, input_path, output_dir):
-    return subprocess.run([str(generator), str(input_path), str(output_dir)], capture_output=True, text=True)
+
+def run_generator(generator, input_path, output_dir, terms_path=None):
+    inputs = [str(input_path)] + ([str(terms_path)] if terms_path is not None else [])
+    return subprocess.run([str(generator), *inputs, str(output_dir)], capture_output=True, text=True)

@@ -15,6 +15,7 @@ import tessivar
 TYPE_CHECKING = False
 if TYPE_CHECKING:
     from collections.abc import Sequence
+    from typing import Literal
 
 INDEX_VARIABLE = "TESSIVAR_KIT_INDEX"
 INDEX_NAME = "search.index"
@@ -102,9 +103,6 @@ class SearchIndex:
         self.rank_of = {slug: rank for rank, slug in enumerate(self.slugs)}
         self.data = data
         self.typo_section = entries[2 * TYPO_KEYS]
-        if len(self.slugs) != len(tessivar.__all__) - 2:
-            raise IndexUnavailable(f"{path}: the search index lists {len(self.slugs)} icons, but tessivar has "
-                              f"{len(tessivar.__all__) - 2}; reinstall tessivar")
         self._icons: list[tessivar.Icon | None] = [None] * len(self.slugs)
         self._natural_positions: list[int] | None = None
         self._icons_by_author: list[list[int]] | None = None
@@ -139,7 +137,7 @@ class SearchIndex:
         return found
 
 
-def _integers(view: memoryview, code: str) -> "Sequence[int]":
+def _integers(view: memoryview, code: "Literal['H', 'I']") -> "Sequence[int]":
     """The little-endian integers of `view`, as unsigned shorts ("H") or ints ("I")."""
     if sys.byteorder == "little":
         return view.cast(code)
@@ -165,5 +163,9 @@ def load() -> SearchIndex:
                 data = file.read()
         except OSError as error:
             raise IndexUnavailable(f"cannot read the search index {path}: {error.strerror}; reinstall tessivar") from None
-        _loaded = SearchIndex(data, path)
+        index = SearchIndex(data, path)
+        if len(index.slugs) != len(tessivar.__all__) - 2:
+            raise IndexUnavailable(f"{path}: the search index lists {len(index.slugs)} icons, but tessivar has "
+                                   f"{len(tessivar.__all__) - 2}; reinstall tessivar")
+        _loaded = index
     return _loaded

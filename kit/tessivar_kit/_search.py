@@ -114,25 +114,42 @@ def suggest(text: str, n: int = 5) -> list[str]:
     words = _words(text)
     if not words:
         return []
+    from bisect import insort
+
     index = _index.load()
     target = "-".join(words)
-    matched_words: dict[int, int] = {}
-    for word in dict.fromkeys(words):
-        match = _WordMatch(index, word)
-        for rank in match.upto(WHOLE_ALIAS_WORD):
-            matched_words[rank] = matched_words.get(rank, 0) + 1
-    candidates = sorted(matched_words, key=lambda rank: (-matched_words[rank], rank))[:SUGGESTION_CANDIDATES]
+    # Candidates: the icons with every word in their slug or as an alias
+    # word, then those with all words but one, then those with any, each
+    # group best ranked first.
+    matches = [_WordMatch(index, word).upto(ALIAS_WORD_PREFIX) for word in dict.fromkeys(words)]
+    all_but_one: set[int] = set()
+    if len(matches) > 1:
+        for left in range(len(matches)):
+            all_but_one |= set.intersection(*matches[:left], *matches[left + 1:])
+    groups = [set.intersection(*matches), all_but_one, set().union(*matches)]
+    candidates: list[int] = []
+    for group in groups:
+        candidates += sorted(group.difference(candidates))[:SUGGESTION_CANDIDATES - len(candidates)]
     exact = index.rank_of.get(target)
     if exact is not None:
         candidates.insert(0, exact)
-    limit = max(2, int(len(target) * SUGGESTION_EDITS_PER_LETTER))
-    scored = {}
-    for rank in candidates:
-        names = [index.slugs[rank], *(index.aliases[alias] for alias in index.icon_aliases.of(rank))]
-        distance = min(_distance(target, name, limit) for name in names)
-        if distance <= limit:
-            scored.setdefault(rank, distance)
-    return [index.slugs[rank] for rank in sorted(scored, key=lambda rank: (scored[rank], rank))[:n]]
+    # The n closest so far, as (distance, place among the candidates); once
+    # there are n, a candidate must come closer than the last to count, so
+    # the distances of most candidates stop early.
+    ordered = list(dict.fromkeys(candidates))
+    closest: list[tuple[int, int]] = []
+    widest = max(2, int(len(target) * SUGGESTION_EDITS_PER_LETTER))
+    for place, rank in enumerate(ordered):
+        bound = widest if len(closest) < n else closest[-1][0] - 1
+        if bound < 0:
+            break
+        distance = bound + 1
+        for name in [index.slugs[rank], *(index.aliases[alias] for alias in index.icon_aliases.of(rank))]:
+            distance = min(distance, _distance(target, name, distance - 1))
+        if distance <= bound:
+            insort(closest, (distance, place))
+            del closest[n:]
+    return [index.slugs[ordered[place]] for _, place in closest]
 
 
 def categories() -> list[str]:
@@ -342,8 +359,19 @@ def _deletion_variants(word: str, deletions: int) -> set[str]:
 def _distance(first: str, second: str, limit: int) -> int:
     """The optimal string alignment distance (edits, with a swap of neighbours
     as one), or limit + 1 if it is more than `limit`."""
+    # Equal letters at either end are matched by some closest alignment, so
+    # only what lies between them needs comparing.
+    start, first_end, second_end = 0, len(first), len(second)
+    while start < first_end and start < second_end and first[start] == second[start]:
+        start += 1
+    while first_end > start and second_end > start and first[first_end - 1] == second[second_end - 1]:
+        first_end -= 1
+        second_end -= 1
+    first, second = first[start:first_end], second[start:second_end]
     if abs(len(first) - len(second)) > limit:
         return limit + 1
+    if not first or not second:
+        return len(first) + len(second)
     before: list[int] = []
     previous = list(range(len(second) + 1))
     for i, letter in enumerate(first, 1):
