@@ -8,6 +8,8 @@ import pytest
 
 from catalogue_reference import REPO, reference_catalogue
 
+CHROMIUM = "/usr/bin/chromium"
+
 
 @pytest.fixture(scope="session")
 def catalogue():
@@ -59,3 +61,16 @@ def native_build(tmp_path_factory):
 @pytest.fixture(scope="session")
 def generator(native_build):
     return native_build / "catalogue-generator"
+
+
+@pytest.fixture(scope="module")
+def browser():
+    """Headless Chromium from the distribution's package, driven by Playwright."""
+    sync_api = pytest.importorskip("playwright.sync_api")
+    if not pathlib.Path(CHROMIUM).exists():
+        pytest.skip("Chromium is not installed")
+    with sync_api.sync_playwright() as playwright:
+        browser = playwright.chromium.launch(
+            executable_path=CHROMIUM, args=["--headless", "--no-sandbox", "--disable-gpu"])
+        yield browser
+        browser.close()
