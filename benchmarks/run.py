@@ -32,6 +32,7 @@ CATALOGUE_TSV = REPO / "tools" / "catalogue-generator" / "icons.tsv"
 
 sys.path.insert(0, str(HERE))
 import pure_python  # noqa: E402
+import search_speed  # noqa: E402
 
 PROBE = "tessivar_probe"
 LONG_TEXT = "x" * 43
@@ -187,6 +188,7 @@ def main() -> int:
                 "floor": os.path.getsize(probe_file),
             },
             "relocations": {"tessivar": relocation_count(tessivar.__file__), "floor": relocation_count(probe_file)},
+            "search": search_speed.measure(args.quick),
         }
 
     report(figures)
@@ -229,6 +231,7 @@ def report(figures: dict) -> None:
     relocations = figures["relocations"]
     print(f"| {'dynamic relocations':<40} | {relocations['tessivar'] or '-':>10} | {'-':>11} | {'-':>15} | "
           f"{'':>7} | {'floor ' + str(relocations['floor']):>12} |")
+    search_speed.report(figures["search"])
 
 
 def check_goals(figures: dict) -> bool:
@@ -248,6 +251,7 @@ def check_goals(figures: dict) -> bool:
         ("resident-set growth ≤ 4 MB", figures["rss_growth_bytes"]["tessivar"] / 1e6, 4, "≤"),
         ("dynamic relocations ≤ 1000", figures["relocations"]["tessivar"] or 0, 1000, "≤"),
         ("module file ≤ 4.0 MB", figures["file_bytes"]["tessivar"] / 1e6, 4.0, "≤"),
+        *search_speed.goals(figures["search"]),
     ]
     print("\ngoals:")
     met = True

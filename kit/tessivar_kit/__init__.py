@@ -6,20 +6,35 @@
 
 Importing this package costs little: it imports `tessivar` and nothing
 else that the interpreter has not already loaded at start-up. The search
-index is read at the first search.
+functions load on first use, and the search index at the first search.
 """
 
-from tessivar_kit._search import (
-    SearchResult,
-    aliases_of,
-    base_of,
-    categories,
-    categories_of,
-    search,
-    suggest,
-    variants_of,
-)
+import tessivar
+
+TYPE_CHECKING = False
+if TYPE_CHECKING:
+    from tessivar_kit._search import (
+        SearchResult,
+        aliases_of,
+        base_of,
+        categories,
+        categories_of,
+        search,
+        suggest,
+        variants_of,
+    )
 
 __all__ = [
     "SearchResult", "aliases_of", "base_of", "categories", "categories_of", "search", "suggest", "variants_of",
 ]
+_SEARCH_NAMES = frozenset(__all__)
+
+
+def __getattr__(name: str) -> object:
+    if name not in _SEARCH_NAMES:
+        raise AttributeError(f"module {__name__!r} has no attribute {name!r}")
+    from tessivar_kit import _search
+
+    value: object = getattr(_search, name)
+    globals()[name] = value
+    return value
