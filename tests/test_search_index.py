@@ -6,7 +6,9 @@ import re
 import pytest
 
 from catalogue_reference import CATALOGUE_TSV, SEARCH_TERMS_TSV
-from generator_input import GOOD_INPUT, GOOD_TERMS_ROWS, TERMS_HEADER, run_generator
+from generator_input import (
+    GOOD_INPUT, GOOD_TERMS, GOOD_TERMS_ROWS, TERMS_HEADER, assert_refused, output_files, replace_row, run_generator,
+)
 
 INDEX = "tessivar_kit/search.index"
 
@@ -16,10 +18,6 @@ def icons_tsv(tmp_path):
     path = tmp_path / "icons.tsv"
     path.write_bytes(GOOD_INPUT)
     return path
-
-
-def output_files(directory):
-    return {str(path.relative_to(directory)): path.read_bytes() for path in directory.rglob("*") if path.is_file()}
 
 
 def test_release_gives_the_same_stamped_index_every_time(generator, tmp_path):
@@ -44,22 +42,16 @@ def test_release_gives_the_same_stamped_index_every_time(generator, tmp_path):
     assert re.search(r"search index of \d+ bytes: \d+ words, \d+ aliases, 61 categories", result.stdout)
 
 
-def terms_with(row_index, old, new, rows=GOOD_TERMS_ROWS):
-    """The good search terms with `old` replaced by `new` (text or raw bytes) in one row."""
-    encoded = [row.encode() for row in rows]
-    old = old.encode()
-    assert old in encoded[row_index]
-    encoded[row_index] = encoded[row_index].replace(old, new if isinstance(new, bytes) else new.encode(), 1)
-    return TERMS_HEADER.encode() + b"".join(encoded)
+def terms_with(row_index, old, new):
+    return replace_row(row_index, old, new, GOOD_TERMS_ROWS, TERMS_HEADER)
 
 
-GOOD = (TERMS_HEADER + "".join(GOOD_TERMS_ROWS)).encode()
 BAD_TERMS = {
     "empty file": (b"", 1, "the file is empty"),
-    "wrong header": (GOOD.replace(b"\tcategories\n", b"\n", 1), 1, "header is not the four column names"),
-    "no final line feed": (GOOD[:-1], 4, "does not end with a line feed"),
+    "wrong header": (GOOD_TERMS.replace(b"\tcategories\n", b"\n", 1), 1, "header is not the four column names"),
+    "no final line feed": (GOOD_TERMS[:-1], 4, "does not end with a line feed"),
     "carriage return": (terms_with(1, "\n", "\r\n"), 3, "carriage return"),
-    "empty line": (GOOD + b"\n", 5, "empty line"),
+    "empty line": (GOOD_TERMS + b"\n", 5, "empty line"),
     "too few columns": (terms_with(2, "\t10 ten", "10 ten"), 4, "expected 4 tab-separated columns, found 3"),
     "unknown slug": (terms_with(1, "xmpp\t", "xmp\t"), 3, "slug 'xmp' is no icon of the catalogue"),
     "slug with a raw byte": (terms_with(1, "xmpp\t", b"xm\x80pp\t"), 3, "slug 'xm\\x80pp' is no icon"),
@@ -86,17 +78,12 @@ def test_bad_terms_are_refused_with_file_line_and_reason(generator, tmp_path, ic
     terms = tmp_path / "search-terms.tsv"
     terms.write_bytes(data)
     output = tmp_path / "out"
-    result = run_generator(generator, icons_tsv, output, terms)
-    assert result.returncode == 1
-    assert result.stderr.startswith(f"{terms}:{line}: "), result.stderr
-    assert reason in result.stderr
-    assert len(result.stderr.splitlines()) == 1
-    assert not output.exists()
+    assert_refused(run_generator(generator, icons_tsv, output, terms), terms, line, reason, output)
 
 
 def test_small_catalogue_gets_an_index_beside_its_sources(generator, tmp_path, icons_tsv):
     terms = tmp_path / "search-terms.tsv"
-    terms.write_bytes(GOOD)
+    terms.write_bytes(GOOD_TERMS)
     result = run_generator(generator, icons_tsv, tmp_path / "out", terms)
     assert result.returncode == 0, result.stderr
     files = output_files(tmp_path / "out")

@@ -29,7 +29,7 @@ FORMAT = 1
     WORDS, SLUG_WORD_STARTS, SLUG_WORD_ICONS, ALIAS_WORD_STARTS, ALIAS_WORD_ICONS,
     CATEGORY_WORD_STARTS, CATEGORY_WORD_ICONS, TYPO_KEYS, TYPO_WORDS,
 ) = range(26)
-SECTION_COUNT = 26
+SECTION_COUNT = TYPO_WORDS + 1
 
 
 class IndexUnavailable(RuntimeError):
@@ -101,11 +101,15 @@ class SearchIndex:
         self.typo_keys = _integers(sections[TYPO_KEYS], "I")
         self.typo_words = u16(TYPO_WORDS)
         self.rank_of = {slug: rank for rank, slug in enumerate(self.slugs)}
-        self.data = data
-        self.typo_section = entries[2 * TYPO_KEYS]
+        self._data = data
+        self._typo_tables_start = entries[2 * TYPO_KEYS]
         self._icons: list[tessivar.Icon | None] = [None] * len(self.slugs)
         self._natural_positions: list[int] | None = None
         self._icons_by_author: list[list[int]] | None = None
+
+    def without_typo_tables(self) -> bytes:
+        """The file up to its typo tables, which come last."""
+        return self._data[:self._typo_tables_start]
 
     def natural_position(self, rank: int) -> int:
         """Where the icon stands in the natural order."""

@@ -39,7 +39,7 @@ def page() -> str:
         # The page finds words within a typo or two of a query word by
         # comparing it with every word, so it leaves out the typo tables at
         # the end of the index.
-        "index": base64.b64encode(index.data[:index.typo_section]).decode("ascii"),
+        "index": base64.b64encode(index.without_typo_tables()).decode("ascii"),
         "svg": layout,
         "paths": paths,
         "versions": [icon.version for icon in icons],
