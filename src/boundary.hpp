@@ -27,8 +27,6 @@
 
 #include <Python.h>
 
-#include <cxxabi.h>
-
 #include <exception>
 #include <new>
 #include <string>
@@ -98,29 +96,19 @@ void ensure_error_set() noexcept;
 // runtime the module is linked with.
 void install_terminate_handler() noexcept;
 
-// Whether the exception being handled, caught by `catch (...)`, is the
-// forced unwind that ends a thread. libstdc++ gives it a type of its own,
-// abi::__forced_unwind, which guard() catches by name; under other runtimes
-// (libc++) it is a foreign exception, the only kind with no C++ type.
-inline bool handling_foreign_unwind() noexcept {
-#if defined(_LIBCPP_VERSION)
-  return abi::__cxa_current_exception_type() == nullptr;
-#else
-  return false;
-#endif
-}
-
 // Runs body and converts any exception it throws into a Python exception,
-// returning `failed` in that case. The forced unwind that ends a thread
-// passes through.
+// returning `failed` in that case.
+//
+// The forced unwind that ends a thread passes through. It is the one
+// exception that is not a C++ exception of the runtime at all: libstdc++
+// gives it a type of its own, abi::__forced_unwind, but with no object to
+// bind a handler to, and libc++ sees a foreign exception. Both enter only
+// `catch (...)`, where std::current_exception() is empty for it and for
+// nothing else, so it is rethrown there before anything is handled.
 template <typename Result, typename Body>
 Result guard(Result failed, Body&& body) {
   try {
     return std::forward<Body>(body)();
-#if defined(__GLIBCXX__)
-  } catch (abi::__forced_unwind&) {
-    throw;
-#endif
   } catch (const PythonError&) {
     ensure_error_set();
   } catch (const std::bad_alloc&) {
@@ -128,7 +116,7 @@ Result guard(Result failed, Body&& body) {
   } catch (const std::exception& fault) {
     raise_internal_fault(fault.what());
   } catch (...) {
-    if (handling_foreign_unwind()) throw;
+    if (!std::current_exception()) throw;
     raise_internal_fault(nullptr);
   }
   return failed;

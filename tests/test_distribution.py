@@ -30,7 +30,8 @@ def dist(tmp_path_factory):
 # The kit's sources, and the search index the build generates.
 KIT_SOURCES = [
     "tessivar_kit/__init__.py", "tessivar_kit/__main__.py", "tessivar_kit/_index.py", "tessivar_kit/_search.py",
-    "tessivar_kit/cli.py", "tessivar_kit/gallery.html", "tessivar_kit/gallery.py", "tessivar_kit/py.typed",
+    "tessivar_kit/cli.py", "tessivar_kit/gallery.html", "tessivar_kit/gallery.py", "tessivar_kit/jinja.py",
+    "tessivar_kit/py.typed", "tessivar_kit/templatetags/__init__.py", "tessivar_kit/templatetags/tessivar_icons.py",
 ]
 KIT_FILES = [*KIT_SOURCES, "tessivar_kit/search.index"]
 
@@ -83,10 +84,12 @@ def test_wheel_installs_and_imports_in_a_fresh_environment(dist, tmp_path):
     python = venv / "bin" / "python"
     subprocess.run([str(python), "-m", "pip", "install", "--no-index", "--quiet", str(wheel)], check=True)
     result = subprocess.run(
-        [str(python), "-c", "import tessivar; print(tessivar.get_icon('zodiac-virgo').slug, len(tessivar.__all__))"],
+        [str(python), "-c", "import tessivar, tessivar_kit; print(tessivar.get_icon('zodiac-virgo').slug, "
+         "len(tessivar.__all__), tessivar_kit.render('rocket', size=16)[:70])"],
         capture_output=True, text=True, cwd=tmp_path, check=True,
     )
-    assert result.stdout == f"zodiac-virgo {len(MODULE_NAMES) + len(reference_catalogue())}\n"
+    names = len(MODULE_NAMES) + len(reference_catalogue())
+    assert result.stdout == f'zodiac-virgo {names} <svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 24 24" width="16"\n'
     # The kit finds icons with the index installed beside it, and the
     # command is on the environment's path.
     found = subprocess.run([str(venv / "bin" / "tessivar"), "search", "gear", "--json", "--limit", "1"],

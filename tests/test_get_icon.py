@@ -122,6 +122,34 @@ def test_notice_ignores_warning_filters():
     assert result.stderr == "DeprecationWarning: The icon 'xmpp' is deprecated.\n" * 2
 
 
+@pytest.mark.parametrize("thread", [False, True], ids=["main thread", "worker thread"])
+def test_a_hook_that_raises_system_exit_ends_the_process(thread):
+    # The notice goes through the interpreter's exception printer, which
+    # exits on SystemExit from the hook as it does for anything it prints.
+    code = (
+        "import sys, threading, tessivar\n"
+        "def hook(*exc_info):\n"
+        "    raise SystemExit(3)\n"
+        "sys.excepthook = hook\n"
+        "def look_up():\n"
+        "    print('before', flush=True)\n"
+        "    tessivar.get_icon('xmpp')\n"
+        "    print('after')\n"
+        f"if {thread}:\n"
+        "    thread = threading.Thread(target=look_up)\n"
+        "    thread.start()\n"
+        "    thread.join()\n"
+        "else:\n"
+        "    look_up()\n"
+    )
+    result = subprocess.run([sys.executable, "-c", code], capture_output=True, text=True, timeout=60)
+    assert result.stdout == "before\n"
+    if not thread:
+        assert result.returncode == 3
+    # From a worker thread the interpreter finalizes on that thread, which
+    # CPython itself does not always survive: only the early end is certain.
+
+
 def test_function_metadata():
     assert get_icon.__name__ == "get_icon"
     assert get_icon.__qualname__ == "get_icon"

@@ -44,3 +44,20 @@ def test_a_second_interpreter_gets_import_error(order, tmp_path):
     result = subprocess.run([sys.executable, "-c", script, order], capture_output=True, text=True, timeout=120)
     assert result.returncode == 0, result.stderr
     assert report.read_text() == "ImportError: module tessivar does not support sub-interpreters"
+
+
+def test_an_isolated_interpreter_gets_the_interpreters_own_import_error():
+    pytest.importorskip("_interpreters")
+    # Isolated interpreters refuse single-phase extension modules before
+    # their init function runs.
+    code = textwrap.dedent(
+        """
+        import _interpreters, tessivar
+        interpreter = _interpreters.create()
+        failure = _interpreters.run_string(interpreter, "import tessivar")
+        print(failure.type.__name__, failure.msg)
+        """
+    )
+    result = subprocess.run([sys.executable, "-c", code], capture_output=True, text=True, timeout=120)
+    assert result.returncode == 0, result.stderr
+    assert result.stdout == "ImportError module tessivar does not support loading in subinterpreters\n"

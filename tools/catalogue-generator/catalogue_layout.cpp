@@ -94,13 +94,17 @@ Catalogue lay_out(std::vector<SourceIcon> icons) {
   static_assert(kPartitionSize <= slug_slot::kMaxPartitionSize, "indexes within a partition fit the slug index");
   check((icons.size() - 1) / kPartitionSize < slug_slot::kMaxPartitions, "partition numbers fit the slug index");
 
-  // Labels: the distinct versions, then the distinct authors, each in byte order.
+  // Labels: the empty text, then the distinct versions, then the distinct
+  // authors, each in byte order. Label 0 being empty makes a record of zeros
+  // read as empty texts.
   std::map<std::string, std::uint16_t> version_labels, author_labels;
   for (const SourceIcon& icon : icons) {
     version_labels.emplace(icon.version, 0);
     author_labels.emplace(icon.author, 0);
   }
   catalogue.version_count = version_labels.size();
+  catalogue.author_count = author_labels.size();
+  catalogue.labels.push_back({0, 0});
   for (auto* labels : {&version_labels, &author_labels}) {
     for (auto& [text, label] : *labels) {
       label = fit<std::uint16_t>(catalogue.labels.size(), "label number");

@@ -41,7 +41,9 @@ struct Catalogue {
   std::string svg_pool;
   std::string label_pool;
   std::vector<tessivar::Label> labels;
-  std::size_t version_count = 0;  // labels 0 .. version_count - 1 are versions
+  // Label 0 is the empty text; the versions follow, then the authors.
+  std::size_t version_count = 0;
+  std::size_t author_count = 0;
   std::vector<tessivar::Icon> records;
   std::vector<Partition> partitions;
   SlugIndex slug_index;

@@ -111,8 +111,8 @@ GeneratedFile catalogue_data(const Context& context) {
     out << "    " << literal(std::string_view(catalogue.label_pool).substr(label.offset, label.length)) << "\n";
   }
   out << "    ;\n\n"
-      << "// Offset and length in kLabelPool of each label: " << catalogue.version_count
-      << " versions, then " << catalogue.labels.size() - catalogue.version_count << " authors.\n"
+      << "// Offset and length in kLabelPool of each label: the empty text, "
+      << catalogue.version_count << " versions, then " << catalogue.author_count << " authors.\n"
       << "extern const Label kLabels[] = {\n";
   for (const tessivar::Label& label : catalogue.labels) {
     out << "    {" << label.offset << ", " << unsigned{label.length} << "},\n";
