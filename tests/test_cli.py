@@ -3,13 +3,16 @@
 import json
 import os
 import pathlib
+import struct
 import subprocess
 import sys
+import xml.etree.ElementTree
 
 import pytest
 
 import tessivar
 import tessivar_kit
+from tessivar_kit import data_uri, render
 
 SCRIPT = pathlib.Path(sys.executable).parent / "tessivar"
 
@@ -75,7 +78,7 @@ def test_info_tells_everything_about_an_icon():
 
 
 @pytest.mark.parametrize("arguments, status, message", [
-    ((), 2, "tessivar: choose a command: search, info or gallery"),
+    ((), 2, "tessivar: choose a command: search, info, show, export or gallery"),
     (("find", "x"), 2, "tessivar: argument COMMAND: invalid choice: 'find'"),
     (("search",), 2, "tessivar search: the following arguments are required: WORD"),
     (("search", "user", "--limit", "0"), 2, "tessivar search: argument --limit: expected a whole number of at least 1"),
@@ -128,3 +131,71 @@ def test_a_gallery_that_cannot_be_written_leaves_nothing(tmp_path):
     assert len(result.stderr.splitlines()) == 1
     assert [path.name for path in tmp_path.iterdir()] == ["page.html"]
     assert not any((tmp_path / "page.html").iterdir())
+
+
+def test_show_prints_what_render_gives():
+    result = run_command("show", "rocket", "--size", "32", "--class", "btn", "--title", "Launch <now>")
+    assert result.returncode == 0 and result.stderr == ""
+    assert result.stdout == render("rocket", size=32, class_="btn", title="Launch <now>") + "\n"
+    result = run_command("show", "rocket", "--data-uri", "--color", "#336699")
+    assert result.stdout == data_uri("rocket", color="#336699") + "\n"
+
+
+@pytest.mark.parametrize("arguments, status, message", [
+    (("show", "acount"), 1, "tessivar: unknown icon 'acount'; did you mean 'account'?"),
+    (("show", "rocket", "--size", "-3"), 2, "tessivar show: invalid size '-3'"),
+    (("show", "xmpp"), 0, "tessivar show: note: the icon 'xmpp' is deprecated"),
+    (("export", "rocket", "acount"), 1, "tessivar: unknown icon 'acount'; did you mean 'account'?"),
+    (("export", "rocket", "--color", "red\x01"), 2, "tessivar export: color holds '\\x01'"),
+    (("export", "rocket", "--png", "--size", "1.5em"), 2, "tessivar export: --png needs --size in whole pixels"),
+])
+def test_show_and_export_errors(tmp_path, arguments, status, message):
+    result = run_command(*arguments, cwd=tmp_path)
+    assert result.returncode == status
+    assert result.stderr.startswith(message) and len(result.stderr.splitlines()) == 1, result.stderr
+    assert status == 0 or list(tmp_path.iterdir()) == []
+
+
+def test_export_writes_standalone_svg_files(tmp_path):
+    result = run_command("export", "rocket", "account", "rocket", "-o", "icons", "--size", "48", cwd=tmp_path)
+    assert result.returncode == 0, result.stderr
+    assert result.stdout.splitlines() == ["icons/rocket.svg", "icons/account.svg"]
+    assert sorted(path.name for path in (tmp_path / "icons").iterdir()) == ["account.svg", "rocket.svg"]
+    for slug in ("rocket", "account"):
+        text = (tmp_path / "icons" / f"{slug}.svg").read_text()
+        assert text == render(slug, size=48, aria_hidden=None, focusable=None) + "\n"
+        root = xml.etree.ElementTree.fromstring(text)  # a document on its own
+        assert root.tag == "{http://www.w3.org/2000/svg}svg" and root.get("width") == "48"
+
+
+def png_size(data):
+    assert data[:8] == b"\x89PNG\r\n\x1a\n"
+    return struct.unpack(">II", data[16:24])
+
+
+def test_export_writes_png_images(tmp_path):
+    pytest.importorskip("resvg_py")
+    result = run_command("export", "rocket", "--png", "--size", "64", "--color", "#ff0000", cwd=tmp_path)
+    assert result.returncode == 0, result.stderr
+    assert png_size((tmp_path / "rocket.png").read_bytes()) == (64, 64)
+
+
+def test_png_without_the_extra_names_it(tmp_path):
+    code = ("import sys; sys.modules['resvg_py'] = None\n"  # as if it were not installed
+            "from tessivar_kit.cli import main\n"
+            "raise SystemExit(main(['export', 'rocket', '--png']))")
+    result = subprocess.run([sys.executable, "-c", code], capture_output=True, text=True, cwd=tmp_path)
+    assert result.returncode == 2
+    assert result.stderr == ("tessivar export: --png needs the extra 'tessivar[png]': "
+                             "pip install 'tessivar[png]'\n")
+    assert list(tmp_path.iterdir()) == []
+
+
+def test_a_failed_export_leaves_no_partial_file(tmp_path):
+    (tmp_path / "account.svg").mkdir()  # in the way of the second file
+    result = run_command("export", "rocket", "account", cwd=tmp_path)
+    assert result.returncode == 2
+    assert result.stderr.startswith("tessivar export: cannot write to .: ")
+    assert sorted(path.name for path in tmp_path.iterdir()) in (["account.svg"], ["account.svg", "rocket.svg"])
+    if (tmp_path / "rocket.svg").exists():
+        assert (tmp_path / "rocket.svg").read_text() == render("rocket", aria_hidden=None, focusable=None) + "\n"

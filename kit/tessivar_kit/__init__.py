@@ -97,14 +97,21 @@ class IconMarkup(str):
 
 
 class UnknownIcon(LookupError):
-    """No icon has this slug."""
+    """No icon has this slug; the message offers the closest slugs."""
 
     def __init__(self, slug: str) -> None:
         super().__init__(slug)
         self.slug = slug
+        self._message: str | None = None
 
     def __str__(self) -> str:
-        return f"unknown icon {self.slug!r}"
+        # The closest slugs are looked for when the message is first shown,
+        # so code that catches the error pays nothing for them.
+        if self._message is None:
+            from tessivar_kit._search import did_you_mean
+
+            self._message = f"unknown icon {self.slug!r}{did_you_mean(self.slug)}"
+        return self._message
 
 
 def render(

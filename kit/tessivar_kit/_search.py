@@ -36,8 +36,10 @@ SHORTEST_TYPO_WORD = 4
 TWO_TYPOS_FROM = 8
 # "did you mean" offers no slug further than this from the text, counted in
 # edits per letter.
-SUGGESTION_EDITS_PER_LETTER = 1 / 3
+SUGGESTION_EDITS_PER_LETTER = 1 / 2
 SUGGESTION_CANDIDATES = 40
+# How many close slugs an unknown icon's message offers.
+SUGGESTIONS_SHOWN = 3
 
 # Every ASCII character other than a letter or digit separates words.
 _SEPARATORS = {code: " " for code in range(128) if not chr(code).isalnum()}
@@ -152,6 +154,18 @@ def suggest(text: str, n: int = 5) -> list[str]:
     return [index.slugs[ordered[place]] for _, place in closest]
 
 
+def did_you_mean(text: str) -> str:
+    """"; did you mean 'a', 'b' or 'c'?" with the slugs closest to `text`, or "" if none is close."""
+    try:
+        close = [repr(slug) for slug in suggest(text, SUGGESTIONS_SHOWN)]
+    except _index.IndexUnavailable:
+        return ""
+    if not close:
+        return ""
+    listed = close[0] if len(close) == 1 else ", ".join(close[:-1]) + " or " + close[-1]
+    return f"; did you mean {listed}?"
+
+
 def categories() -> list[str]:
     """Every category, in alphabetical order."""
     return list(_index.load().categories)
@@ -187,7 +201,7 @@ def variants_of(icon: tessivar.Icon | str) -> list[tessivar.Icon]:
 
 
 def icon_for(slug: str) -> tessivar.Icon:
-    """The icon whose slug is exactly `slug`; a `LookupError` if there is none."""
+    """The icon whose slug is exactly `slug`; `UnknownIcon` if there is none."""
     index, rank = _find(slug)
     return index.icon(rank)
 
@@ -202,7 +216,9 @@ def _find(icon: object) -> "tuple[_index.SearchIndex, int]":
     index = _index.load()
     rank = index.rank_of.get(slug)
     if rank is None:
-        raise LookupError(f"unknown icon {slug!r}")
+        from tessivar_kit import UnknownIcon
+
+        raise UnknownIcon(slug)
     return index, rank
 
 

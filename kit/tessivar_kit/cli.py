@@ -1,7 +1,10 @@
-"""The `tessivar` command: find icons, show what is known about one, write the gallery.
+"""The `tessivar` command: find icons, show what is known about one, put
+icons into files, write the gallery.
 
     tessivar search WORD... [--limit N] [--deprecated] [--category C] [--json]
     tessivar info SLUG
+    tessivar show SLUG [--size S] [--color C] [--class C] [--title T] [--data-uri]
+    tessivar export SLUG... [-o DIR] [--size S] [--color C] [--png]
     tessivar gallery [-o FILE] [--open]
 
 It exits with 0 on success, 1 when nothing was found and 2 for bad usage;
@@ -16,7 +19,7 @@ import shutil
 import sys
 
 import tessivar
-from tessivar_kit import _search
+from tessivar_kit import UnknownIcon, _search, data_uri, render
 
 TYPE_CHECKING = False
 if TYPE_CHECKING:
@@ -25,6 +28,7 @@ if TYPE_CHECKING:
 
 SUCCESS, NOTHING_FOUND, BAD_USAGE = 0, 1, 2
 DEFAULT_GALLERY = "tessivar-gallery.html"
+PNG_EXTRA = "tessivar[png]"
 # The categories column is left out when fewer than this many characters
 # remain for it.
 NARROWEST_CATEGORIES = 12
@@ -86,6 +90,29 @@ def _parser() -> _Parser:
     )
     info.add_argument("slug", metavar="SLUG", help="the icon's slug, such as account-outline")
 
+    show = commands.add_parser(
+        "show", help="print an icon's markup",
+        description="Print an icon as one <svg> element, sized, coloured, classed and titled as asked, or as a "
+        "data: URI.",
+    )
+    show.add_argument("slug", metavar="SLUG", help="the icon's slug")
+    _add_look_options(show)
+    show.add_argument("--class", dest="class_", metavar="C", help="the class attribute")
+    show.add_argument("--title", metavar="T", help="a title, which names the icon for screen readers")
+    show.add_argument("--data-uri", action="store_true", help="print a data:image/svg+xml URI instead")
+
+    export = commands.add_parser(
+        "export", help="write icons to SVG or PNG files",
+        description="Write each icon to SLUG.svg, a standalone SVG document, or with --png to SLUG.png. "
+        "Every file is written whole or not at all.",
+    )
+    export.add_argument("slugs", nargs="+", metavar="SLUG", help="the icons' slugs")
+    export.add_argument("-o", "--output", type=pathlib.Path, default=pathlib.Path("."), metavar="DIR",
+                        help="the directory to write to, made if missing (default: the current one)")
+    _add_look_options(export)
+    export.add_argument("--png", action="store_true",
+                        help=f"write PNG images, SIZE pixels square (needs the extra: pip install '{PNG_EXTRA}')")
+
     gallery = commands.add_parser(
         "gallery", help="write a page that shows and searches every icon",
         description="Write one self-contained HTML page with every icon, searchable as 'tessivar search' is.",
@@ -94,6 +121,12 @@ def _parser() -> _Parser:
                          help=f"where to write the page (default {DEFAULT_GALLERY})")
     gallery.add_argument("--open", action="store_true", help="open the page in the web browser")
     return parser
+
+
+def _add_look_options(parser: argparse.ArgumentParser) -> None:
+    parser.add_argument("--size", metavar="S",
+                        help="width and height: pixels, or a CSS length such as 1.5em (default 24)")
+    parser.add_argument("--color", metavar="C", help="the fill colour (default currentColor)")
 
 
 def _positive_number(text: str) -> int:
@@ -110,8 +143,10 @@ def _run(argv: list[str]) -> int:
     parser = _parser()
     arguments = parser.parse_args(argv)
     if arguments.command is None:
-        parser.error("choose a command: search, info or gallery (see tessivar --help)")
-    run = {"search": _run_search, "info": _run_info, "gallery": _run_gallery}[arguments.command]
+        parser.error("choose a command: search, info, show, export or gallery (see tessivar --help)")
+    run = {
+        "search": _run_search, "info": _run_info, "show": _run_show, "export": _run_export, "gallery": _run_gallery,
+    }[arguments.command]
     return run(arguments)
 
 
@@ -177,8 +212,8 @@ def _run_info(arguments: argparse.Namespace) -> int:
     slug = arguments.slug
     try:
         icon = _search.icon_for(slug)
-    except LookupError:
-        raise CommandError(_unknown(slug), NOTHING_FOUND) from None
+    except UnknownIcon as error:
+        raise CommandError(f"tessivar: {error}", NOTHING_FOUND) from None
     base = _search.base_of(icon)
     variants = [variant.slug for variant in _search.variants_of(icon)]
     facts = [
@@ -203,14 +238,64 @@ def _run_info(arguments: argparse.Namespace) -> int:
     return SUCCESS
 
 
-def _unknown(slug: str) -> str:
-    message = f"tessivar: unknown icon {slug!r}"
-    close = _search.suggest(slug, 3)
-    if close:
-        quoted = [repr(found) for found in close]
-        listed = quoted[0] if len(quoted) == 1 else ", ".join(quoted[:-1]) + " or " + quoted[-1]
-        message += f"; did you mean {listed}?"
-    return message
+def _found(slug: str) -> tessivar.Icon:
+    try:
+        return _search.icon_for(slug)
+    except UnknownIcon as error:
+        raise CommandError(f"tessivar: {error}", NOTHING_FOUND) from None
+
+
+def _note_deprecated(command: str, icon: tessivar.Icon) -> None:
+    if icon.deprecated:
+        print(f"tessivar {command}: note: the icon {icon.slug!r} is deprecated", file=sys.stderr)
+
+
+def _run_show(arguments: argparse.Namespace) -> int:
+    icon = _found(arguments.slug)
+    make = data_uri if arguments.data_uri else render
+    try:
+        text = make(icon, size=arguments.size, color=arguments.color, class_=arguments.class_, title=arguments.title)
+    except ValueError as error:
+        raise CommandError(f"tessivar show: {error}", BAD_USAGE) from None
+    print(text)
+    _note_deprecated("show", icon)
+    return SUCCESS
+
+
+def _run_export(arguments: argparse.Namespace) -> int:
+    icons = [_found(slug) for slug in dict.fromkeys(arguments.slugs)]
+    if arguments.png:
+        try:
+            import resvg_py
+        except ImportError:
+            raise CommandError(f"tessivar export: --png needs the extra {PNG_EXTRA!r}: "
+                               f"pip install '{PNG_EXTRA}'", BAD_USAGE) from None
+        if arguments.size is not None and not (arguments.size.isdigit() and int(arguments.size) > 0):
+            raise CommandError(f"tessivar export: --png needs --size in whole pixels, not {arguments.size!r}",
+                               BAD_USAGE)
+    files: dict[pathlib.Path, bytes] = {}
+    for icon in icons:
+        try:
+            # A file has no page around it to hide the icon from screen
+            # readers, so the attributes that do that are left out.
+            markup = render(icon, size=arguments.size, color=arguments.color, aria_hidden=None, focusable=None)
+        except ValueError as error:
+            raise CommandError(f"tessivar export: {error}", BAD_USAGE) from None
+        if arguments.png:
+            files[arguments.output / f"{icon.slug}.png"] = resvg_py.svg_to_bytes(
+                svg_string=str(markup), skip_system_fonts=True)
+        else:
+            files[arguments.output / f"{icon.slug}.svg"] = markup.encode() + b"\n"
+    try:
+        arguments.output.mkdir(parents=True, exist_ok=True)
+        _write_files(files)
+    except OSError as error:
+        raise CommandError(f"tessivar export: cannot write to {arguments.output}: {error.strerror or error}",
+                           BAD_USAGE) from None
+    for path, icon in zip(files, icons):
+        print(path)
+        _note_deprecated("export", icon)
+    return SUCCESS
 
 
 def _run_gallery(arguments: argparse.Namespace) -> int:
@@ -219,7 +304,7 @@ def _run_gallery(arguments: argparse.Namespace) -> int:
     path: pathlib.Path = arguments.output
     page = gallery.page()
     try:
-        _write_atomically(path, page)
+        _write_files({path: page.encode()})
     except OSError as error:
         raise CommandError(f"tessivar gallery: cannot write {path}: {error.strerror or error}", BAD_USAGE) from None
     print(f"wrote {path} ({gallery.icon_count()} icons)")
@@ -230,19 +315,29 @@ def _run_gallery(arguments: argparse.Namespace) -> int:
     return SUCCESS
 
 
-def _write_atomically(path: pathlib.Path, text: str) -> None:
-    """Writes `text` to a temporary file beside `path`, then renames it into place."""
+def _write_files(files: dict[pathlib.Path, bytes]) -> None:
+    """Writes each file under a temporary name beside it, then renames them all into place.
+
+    A failure leaves no file of them half written: the temporary files go,
+    and a file is renamed into place only once all were written.
+    """
     import tempfile
 
-    descriptor, temporary = tempfile.mkstemp(dir=path.parent, prefix=f".{path.name}.", suffix=".tmp")
+    # mkstemp makes its files private; these get the mode any new file would.
+    umask = os.umask(0)
+    os.umask(umask)
+    written: dict[pathlib.Path, str] = {}
     try:
-        # mkstemp makes the file private; the page gets the mode any new file would.
-        umask = os.umask(0)
-        os.umask(umask)
-        os.chmod(descriptor, 0o666 & ~umask)
-        with open(descriptor, "w", encoding="utf-8") as file:
-            file.write(text)
-        os.replace(temporary, path)
-    except BaseException:
-        os.unlink(temporary)
-        raise
+        for path, data in files.items():
+            descriptor, temporary = tempfile.mkstemp(dir=path.parent, prefix=f".{path.name}.", suffix=".tmp")
+            written[path] = temporary
+            os.chmod(descriptor, 0o666 & ~umask)
+            with open(descriptor, "wb") as file:
+                file.write(data)
+        while written:
+            path, temporary = next(iter(written.items()))
+            os.replace(temporary, path)
+            del written[path]
+    finally:
+        for temporary in written.values():
+            os.unlink(temporary)
