@@ -110,3 +110,23 @@ def reference_search_terms() -> dict[str, ReferenceTerms]:
         slug, base, aliases, categories = line.split("\t")
         terms[slug] = ReferenceTerms(base, tuple(aliases.split()), tuple(categories.split(";") if categories else ()))
     return terms
+
+
+@functools.cache
+def reference_natural_order() -> tuple[str, ...]:
+    """Every slug, each icon followed by its variants, depth first, by slug."""
+    terms = reference_search_terms()
+    variants: dict[str, list[str]] = {}
+    for slug, icon_terms in terms.items():
+        if icon_terms.base != slug:
+            variants.setdefault(icon_terms.base, []).append(slug)
+    order: list[str] = []
+
+    def visit(slug: str) -> None:
+        order.append(slug)
+        for variant in sorted(variants.get(slug, [])):
+            visit(variant)
+
+    for slug in sorted(slug for slug, icon_terms in terms.items() if icon_terms.base == slug):
+        visit(slug)
+    return tuple(order)

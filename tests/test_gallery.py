@@ -9,8 +9,8 @@ import pytest
 
 import tessivar
 import tessivar_kit
-from catalogue_reference import REPO, reference_catalogue, reference_search_terms
-from test_search import QUALITY, RANKED_QUERIES, natural_order
+from catalogue_reference import REPO, reference_catalogue, reference_natural_order, reference_search_terms
+from search_cases import QUALITY, RANKED_QUERIES
 
 SCREENSHOT = REPO / "build" / "gallery.png"
 SCRIPT = pathlib.Path(sys.executable).parent / "tessivar"
@@ -102,7 +102,7 @@ def test_the_page_ranks_as_search_does(page, query, options):
 
 def test_cards_come_in_natural_order_with_names_wrapping_at_underscores(page):
     deprecated = {icon.slug for icon in reference_catalogue() if icon.deprecated}
-    expected = [slug for slug in natural_order() if slug not in deprecated]
+    expected = [slug for slug in reference_natural_order() if slug not in deprecated]
     slugs = card_slugs(page)
     assert slugs == expected[:len(slugs)]
     assert slugs.index("access-point-network") < slugs.index("access-point-network-off")

@@ -9,29 +9,8 @@ import pytest
 
 import tessivar
 import tessivar_kit
-from catalogue_reference import reference_catalogue, reference_search_terms
-
-# Each expected icon among the first three results. "weather-sunny" stands
-# for any icon of that family.
-QUALITY = [
-    ("user", "account"),
-    ("gear", "cog"),
-    ("trash", "delete"),
-    ("house", "home"),
-    ("search", "magnify"),
-    ("acount", "account"),
-    ("weather sun", "weather-sunny"),
-    # Faults met on the way: a typo in a long word, two letters swapped, the
-    # constant's spelling, an exact slug among many prefix matches, and a
-    # whole word among longer words that start with it.
-    ("calender", "calendar"),
-    ("keybaord", "keyboard"),
-    ("WEATHER_SUNNY", "weather-sunny"),
-    ("arrow up", "arrow-up"),
-    ("car", "car"),
-    ("person", "account"),
-]
-
+from catalogue_reference import reference_catalogue, reference_natural_order, reference_search_terms
+from search_cases import QUALITY, RANKED_QUERIES
 
 def slugs(icons):
     return [icon.slug for icon in icons]
@@ -126,15 +105,6 @@ def reference():
     return ReferenceRanking()
 
 
-RANKED_QUERIES = [
-    ("user", {}), ("trash", {}), ("search", {}), ("car", {}), ("a", {}), ("cal", {}), ("ten", {}),
-    ("automation", {}), ("weather sun", {}), ("sun wether", {}), ("acount outline", {}),
-    ("calender", {}), ("keybaord", {}), ("account account", {}), ("10", {}),
-    ("author:google arrow", {}), ("author:michael-richins", {}), ("arrow", {"category": "Arrow"}),
-    ("xmpp", {"deprecated": True}), ("alpha", {"deprecated": True}),
-]
-
-
 @pytest.mark.parametrize("query, options", RANKED_QUERIES, ids=[query for query, _ in RANKED_QUERIES])
 def test_ranking_follows_the_rules(reference, query, options):
     """Exact slug, exact alias, then by the weakest word's match; then bases, shorter slugs, slugs."""
@@ -226,28 +196,9 @@ def test_suggest_refuses_bad_arguments():
         tessivar_kit.suggest(None)
 
 
-def natural_order():
-    """Every slug, each icon followed by its variants, depth first, by slug."""
-    terms = reference_search_terms()
-    variants = {}
-    for slug, icon_terms in terms.items():
-        if icon_terms.base != slug:
-            variants.setdefault(icon_terms.base, []).append(slug)
-    order = []
-
-    def visit(slug):
-        order.append(slug)
-        for variant in sorted(variants.get(slug, [])):
-            visit(variant)
-
-    for slug in sorted(slug for slug, icon_terms in terms.items() if icon_terms.base == slug):
-        visit(slug)
-    return order
-
-
 def test_every_icon_has_its_aliases_categories_base_and_variants():
     terms = reference_search_terms()
-    order = natural_order()
+    order = reference_natural_order()
     position = {slug: at for at, slug in enumerate(order)}
     for icon in reference_catalogue():
         constant = getattr(tessivar, icon.constant_name)
@@ -256,7 +207,7 @@ def test_every_icon_has_its_aliases_categories_base_and_variants():
         assert tessivar_kit.categories_of(icon.slug) == list(expected.categories)
         assert tessivar_kit.base_of(constant) is getattr(tessivar, expected.base.upper().replace("-", "_"))
         variants = slugs(tessivar_kit.variants_of(constant))
-        assert variants == order[position[icon.slug] + 1:position[icon.slug] + 1 + len(variants)]
+        assert variants == list(order[position[icon.slug] + 1:position[icon.slug] + 1 + len(variants)])
         assert all(terms[variant].base in [icon.slug, *variants] for variant in variants)
     assert slugs(tessivar_kit.variants_of("home-group")) == ["home-group-minus", "home-group-plus", "home-group-remove"]
     assert "home-group-minus" in slugs(tessivar_kit.variants_of("home"))
