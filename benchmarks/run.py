@@ -37,6 +37,7 @@ CATALOGUE_TSV = REPO / "tools" / "catalogue-generator" / "icons.tsv"
 sys.path.insert(0, str(HERE))
 import element_tree_render  # noqa: E402
 import pure_python  # noqa: E402
+import search_speed  # noqa: E402
 
 PROBE = "tessivar_probe"
 LONG_TEXT = "x" * 43
@@ -238,6 +239,7 @@ def main() -> int:
             },
             "relocations": {"tessivar": relocation_count(tessivar.__file__), "floor": relocation_count(probe_file)},
             "kit": measure_kit(fixtures, rounds, number // 10, import_runs, footprint_runs),
+            "search": search_speed.measure(args.quick),
         }
 
     report(figures)
@@ -283,6 +285,7 @@ def report(figures: dict) -> None:
     print(f"| {'dynamic relocations':<40} | {relocations['tessivar'] or '-':>10} | {'-':>11} | {'-':>15} | "
           f"{'':>7} | {'floor ' + str(relocations['floor']):>12} |")
     report_kit(figures)
+    search_speed.report(figures["search"])
 
 
 def report_kit(figures: dict) -> None:
@@ -335,6 +338,7 @@ def check_goals(figures: dict) -> bool:
         ("dynamic relocations ≤ 1000", figures["relocations"]["tessivar"] or 0, 1000, "≤"),
         ("module file ≤ 4.0 MB", figures["file_bytes"]["tessivar"] / 1e6, 4.0, "≤"),
         *kit_goals(figures),
+        *search_speed.goals(figures["search"]),
     ]
     print("\ngoals:")
     met = True

@@ -88,3 +88,45 @@ def reference_partitions() -> list[ReferencePartition]:
 
 def reference_deprecated() -> list[ReferenceIcon]:
     return [icon for icon in reference_catalogue() if icon.deprecated]
+
+
+SEARCH_TERMS_TSV = REPO / "tools" / "catalogue-generator" / "search-terms.tsv"
+
+
+@dataclasses.dataclass(frozen=True)
+class ReferenceTerms:
+    base: str
+    aliases: tuple[str, ...]
+    categories: tuple[str, ...]
+
+
+@functools.cache
+def reference_search_terms() -> dict[str, ReferenceTerms]:
+    """Every icon's base, aliases and categories, by slug, as search-terms.tsv gives them."""
+    lines = SEARCH_TERMS_TSV.read_text(encoding="utf-8").splitlines()
+    assert lines[0] == "slug\tbase\taliases\tcategories"
+    terms = {}
+    for line in lines[1:]:
+        slug, base, aliases, categories = line.split("\t")
+        terms[slug] = ReferenceTerms(base, tuple(aliases.split()), tuple(categories.split(";") if categories else ()))
+    return terms
+
+
+@functools.cache
+def reference_natural_order() -> tuple[str, ...]:
+    """Every slug, each icon followed by its variants, depth first, by slug."""
+    terms = reference_search_terms()
+    variants: dict[str, list[str]] = {}
+    for slug, icon_terms in terms.items():
+        if icon_terms.base != slug:
+            variants.setdefault(icon_terms.base, []).append(slug)
+    order: list[str] = []
+
+    def visit(slug: str) -> None:
+        order.append(slug)
+        for variant in sorted(variants.get(slug, [])):
+            visit(variant)
+
+    for slug in sorted(slug for slug, icon_terms in terms.items() if icon_terms.base == slug):
+        visit(slug)
+    return tuple(order)

@@ -1,4 +1,4 @@
-"""A small catalogue the generator accepts, and how to run the generator."""
+"""A small catalogue the generator accepts, with its search terms, and how to run the generator."""
 
 import subprocess
 
@@ -10,6 +10,38 @@ GOOD_ROWS = [
 ]
 GOOD_INPUT = (HEADER + "".join(GOOD_ROWS)).encode()
 
+TERMS_HEADER = "slug\tbase\taliases\tcategories\n"
+GOOD_TERMS_ROWS = [
+    "ab-testing\tab-testing\tsplit-test experiment\tDeveloper / Languages\n",
+    "xmpp\txmpp\t\tBrand / Logo;Social Media\n",
+    "numeric-10\tab-testing\t10 ten\t\n",
+]
+GOOD_TERMS = (TERMS_HEADER + "".join(GOOD_TERMS_ROWS)).encode()
 
-def run_generator(generator, input_path, output_dir):
-    return subprocess.run([str(generator), str(input_path), str(output_dir)], capture_output=True, text=True)
+
+def replace_row(row_index, old, new, rows=GOOD_ROWS, header=HEADER):
+    """The input made of `header` and `rows`, with `old` replaced by `new` (text or raw bytes) in one row."""
+    encoded = [row.encode() for row in rows]
+    old = old.encode()
+    assert old in encoded[row_index]
+    encoded[row_index] = encoded[row_index].replace(old, new if isinstance(new, bytes) else new.encode(), 1)
+    return header.encode() + b"".join(encoded)
+
+
+def output_files(directory):
+    """Every file the generator wrote under `directory`, by its relative path."""
+    return {str(path.relative_to(directory)): path.read_bytes() for path in directory.rglob("*") if path.is_file()}
+
+
+def run_generator(generator, input_path, output_dir, terms_path=None):
+    inputs = [str(input_path)] + ([str(terms_path)] if terms_path is not None else [])
+    return subprocess.run([str(generator), *inputs, str(output_dir)], capture_output=True, text=True)
+
+
+def assert_refused(result, path, line, reason, output_dir):
+    """The generator refused `path` with one line, FILE:LINE: reason, and wrote nothing."""
+    assert result.returncode == 1
+    assert result.stderr.startswith(f"{path}:{line}: "), result.stderr
+    assert reason in result.stderr
+    assert len(result.stderr.splitlines()) == 1
+    assert not output_dir.exists()

@@ -1,6 +1,7 @@
 """The distribution: an sdist, a cp313 wheel built from it, and what the wheel holds."""
 
 import email.parser
+import json
 import subprocess
 import sys
 import tarfile
@@ -26,10 +27,13 @@ def dist(tmp_path_factory):
     return sdist, wheel
 
 
-KIT_FILES = [
-    "tessivar_kit/__init__.py", "tessivar_kit/jinja.py", "tessivar_kit/py.typed",
-    "tessivar_kit/templatetags/__init__.py", "tessivar_kit/templatetags/tessivar_icons.py",
+# The kit's sources, and the search index the build generates.
+KIT_SOURCES = [
+    "tessivar_kit/__init__.py", "tessivar_kit/__main__.py", "tessivar_kit/_index.py", "tessivar_kit/_search.py",
+    "tessivar_kit/cli.py", "tessivar_kit/gallery.html", "tessivar_kit/gallery.py", "tessivar_kit/jinja.py",
+    "tessivar_kit/py.typed", "tessivar_kit/templatetags/__init__.py", "tessivar_kit/templatetags/tessivar_icons.py",
 ]
+KIT_FILES = [*KIT_SOURCES, "tessivar_kit/search.index"]
 
 
 def test_wheel_holds_the_module_the_stubs_the_kit_and_the_notices(dist):
@@ -43,7 +47,7 @@ def test_wheel_holds_the_module_the_stubs_the_kit_and_the_notices(dist):
         module,
         "tessivar-stubs/__init__.pyi",
         *KIT_FILES,
-        info + "METADATA", info + "RECORD", info + "WHEEL",
+        info + "METADATA", info + "RECORD", info + "WHEEL", info + "entry_points.txt",
         info + "licenses/LICENSE", info + "licenses/NOTICE",
     ])
 
@@ -67,9 +71,10 @@ def test_sdist_holds_the_sources_and_the_catalogue(dist):
     names = tarfile.open(sdist).getnames()
     root = "tessivar-0.1.0/"
     for needed in ("pyproject.toml", "CMakeLists.txt", "NOTICE", "LICENSE", "README.md",
-                   "tools/catalogue-generator/icons.tsv", "src/module.cpp", *("kit/" + name for name in KIT_FILES)):
+                   "tools/catalogue-generator/icons.tsv", "tools/catalogue-generator/search-terms.tsv",
+                   "src/module.cpp", *("kit/" + name for name in KIT_SOURCES)):
         assert root + needed in names
-    assert not any("/generated/" in name or name.endswith(".so") for name in names)
+    assert not any("/generated/" in name or name.endswith((".so", ".index")) for name in names)
 
 
 def test_wheel_installs_and_imports_in_a_fresh_environment(dist, tmp_path):
@@ -85,3 +90,8 @@ def test_wheel_installs_and_imports_in_a_fresh_environment(dist, tmp_path):
     )
     names = len(MODULE_NAMES) + len(reference_catalogue())
     assert result.stdout == f'zodiac-virgo {names} <svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 24 24" width="16"\n'
+    # The kit finds icons with the index installed beside it, and the
+    # command is on the environment's path.
+    found = subprocess.run([str(venv / "bin" / "tessivar"), "search", "gear", "--json", "--limit", "1"],
+                           capture_output=True, text=True, cwd=tmp_path, check=True)
+    assert json.loads(found.stdout)[0]["slug"] == "cog"

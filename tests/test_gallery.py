@@ -1,82 +1,180 @@
-"""The icon gallery, opened in a real headless browser."""
+"""The gallery page that `tessivar gallery` writes, opened in headless Chromium."""
 
+import pathlib
+import statistics
 import subprocess
 import sys
 
 import pytest
 
 import tessivar
-from catalogue_reference import REPO, reference_catalogue, reference_deprecated
+import tessivar_kit
+from catalogue_reference import REPO, reference_catalogue, reference_natural_order, reference_search_terms
+from search_cases import QUALITY, RANKED_QUERIES
 
 SCREENSHOT = REPO / "build" / "gallery.png"
+SCRIPT = pathlib.Path(sys.executable).parent / "tessivar"
 
 pytestmark = pytest.mark.browser
 
 
 @pytest.fixture(scope="module")
 def gallery(tmp_path_factory):
-    page = tmp_path_factory.mktemp("gallery") / "gallery.html"
-    result = subprocess.run([sys.executable, str(REPO / "tools" / "gallery.py"), str(page)],
-                            capture_output=True, text=True, timeout=120)
-    assert result.returncode == 0, result.stderr
-    return page
+    directory = tmp_path_factory.mktemp("gallery")
+    subprocess.run([str(SCRIPT), "gallery", "-o", "gallery.html"], cwd=directory, check=True, capture_output=True)
+    return directory / "gallery.html"
 
 
-def matching(*words):
-    """How many icons the search box should leave for these words."""
-    count = 0
-    for name in tessivar.__all__[2:]:
-        icon = getattr(tessivar, name)
-        haystack = f"{icon.slug} {name.lower()} {icon.version} {icon.author.lower()}"
-        count += all(word in haystack for word in words)
-    return count
+@pytest.fixture
+def page(gallery, browser):
+    context = browser.new_context(viewport={"width": 1280, "height": 900})
+    context.grant_permissions(["clipboard-read", "clipboard-write"])
+    page = context.new_page()
+    errors = []
+    page.on("pageerror", lambda error: errors.append(str(error)))
+    page.goto(gallery.as_uri())
+    page.wait_for_selector("#count[data-shown]")
+    yield page
+    context.close()
+    assert errors == []
 
 
 def shown(page):
-    """How many icons the page actually shows."""
-    return page.locator(".card:visible").count()
+    return int(page.locator("#count").get_attribute("data-shown"))
 
 
-def test_gallery_shows_every_icon_and_filters_as_you_type(gallery, browser):
-    page = browser.new_page(viewport={"width": 1280, "height": 900})
-    page.goto(gallery.as_uri())
-    page.wait_for_selector("#count[data-shown]")
-    icons, deprecated = len(reference_catalogue()), len(reference_deprecated())
-    assert page.locator(".card").count() == icons
-    assert shown(page) == icons
-    assert page.locator(".card.deprecated .badge").count() == deprecated
-
-    first = page.locator(".card").first
-    assert first.get_attribute("data-name") == "AB_TESTING"
-    assert first.locator("svg").get_attribute("id") == "qev-ab-testing"
-    assert "4.0.96 · Michael Richins" in first.inner_text()
-
-    page.locator("#search").press_sequentially("zodiac")
-    page.wait_for_function("document.querySelector('#count').dataset.shown === '%d'" % matching("zodiac"))
-    assert shown(page) == matching("zodiac") > 0
-    page.screenshot(path=str(SCREENSHOT), full_page=False)
-
-    page.locator("#search").fill("ARROW_UP bold")
-    page.wait_for_function("document.querySelector('#count').dataset.shown === '%d'" % matching("arrow_up", "bold"))
-    assert shown(page) == matching("arrow_up", "bold")
-
-    page.locator("#search").fill("no icon is called this")
-    page.wait_for_function("document.querySelector('#count').dataset.shown === '0'")
-    assert page.locator("#empty").is_visible()
-
-    page.locator("#search").fill("")
-    page.locator("#hide-deprecated").check()
-    page.wait_for_function("document.querySelector('#count').dataset.shown === '%d'" % (icons - deprecated))
-    page.close()
+def card_slugs(page):
+    return page.locator("#rows .card").evaluate_all("cards => cards.map(card => card.dataset.slug)")
 
 
-def test_clicking_an_icon_copies_its_constant_name(gallery, browser):
-    context = browser.new_context()
-    page = context.new_page()
-    page.goto(gallery.as_uri())
-    page.wait_for_selector("#count[data-shown]")
-    page.locator("#search").fill("xmpp")
-    page.locator(".card:not([hidden])").first.click()
-    page.wait_for_function("document.querySelector('#toast').textContent !== ''")
-    assert page.locator("#toast").inner_text() == "Copied XMPP"
-    context.close()
+def type_query(page, query):
+    page.get_by_label("Search icons").fill(query)
+    return card_slugs(page)
+
+
+def test_first_paint_and_keystrokes_are_quick(page):
+    """Measures and prints; the times are goals, not assertions."""
+    timing = page.evaluate("""() => {
+        const paint = performance.getEntriesByName("first-contentful-paint")[0];
+        const grid = performance.getEntriesByName("gallery-painted")[0];
+        return [paint ? paint.startTime : null, grid ? grid.startTime : null];
+    }""")
+    keystrokes = page.evaluate("""async (text) => {
+        const box = document.getElementById("search"), times = [];
+        box.value = "";
+        for (const letter of text) {
+            const start = performance.now();
+            box.value += letter;
+            box.dispatchEvent(new Event("input"));
+            document.body.getBoundingClientRect();  // the update's layout, too
+            times.push(performance.now() - start);
+            await new Promise((done) => requestAnimationFrame(() => setTimeout(done)));
+        }
+        return times;
+    }""", "weather sunny alert")
+    print(f"\ngallery: first contentful paint {timing[0]:.0f} ms, grid painted at {timing[1]:.0f} ms; "
+          f"keystroke update median {statistics.median(keystrokes):.1f} ms, slowest {max(keystrokes):.1f} ms")
+    assert card_slugs(page)[0] == "weather-sunny-alert"
+
+    page.get_by_label("Search icons").fill("")
+    everything = len(reference_catalogue()) - sum(icon.deprecated for icon in reference_catalogue())
+    assert shown(page) == everything
+    assert 0 < len(card_slugs(page)) < 200  # only the rows in view are in the document
+    page.mouse.wheel(0, 20_000)
+    page.wait_for_function("document.querySelector('#rows .card').dataset.slug !== 'ab-testing'")
+    SCREENSHOT.parent.mkdir(exist_ok=True)
+    page.evaluate("window.scrollTo(0, 0)")
+    type_query(page, "weather")
+    page.screenshot(path=str(SCREENSHOT))
+
+
+def test_quality_table_through_the_page(page):
+    for query, expected in QUALITY:
+        first = type_query(page, query)[0]
+        assert first in [icon.slug for icon in tessivar_kit.search(query, limit=3)], query
+
+
+@pytest.mark.parametrize("query, options", RANKED_QUERIES, ids=[query for query, _ in RANKED_QUERIES])
+def test_the_page_ranks_as_search_does(page, query, options):
+    found = page.evaluate("([query, options]) => tessivarGallery.search(query, options)", [query, options])
+    assert found == [icon.slug for icon in tessivar_kit.search(query, limit=10_000, **options)]
+
+
+def test_cards_come_in_natural_order_with_names_wrapping_at_underscores(page):
+    deprecated = {icon.slug for icon in reference_catalogue() if icon.deprecated}
+    expected = [slug for slug in reference_natural_order() if slug not in deprecated]
+    slugs = card_slugs(page)
+    assert slugs == expected[:len(slugs)]
+    assert slugs.index("access-point-network") < slugs.index("access-point-network-off")
+    name = page.locator('#rows .card[data-slug="access-point-network-off"] .name')
+    assert name.inner_html() == "ACCESS_<wbr>POINT_<wbr>NETWORK_<wbr>OFF"
+
+
+def test_category_filter(page):
+    terms = reference_search_terms()
+    weather = [icon.slug for icon in reference_catalogue()
+               if "Weather" in terms[icon.slug].categories and not icon.deprecated]
+    page.get_by_label("Category").select_option("Weather")
+    assert shown(page) == len(weather)
+    assert set(card_slugs(page)) <= set(weather)
+    assert type_query(page, "sun")[:10] == [icon.slug for icon in tessivar_kit.search("sun", category="Weather")][:10]
+
+
+def test_hide_deprecated_toggle(page):
+    icons = reference_catalogue()
+    toggle = page.get_by_label("Hide deprecated")
+    assert toggle.is_checked()
+    toggle.uncheck()
+    assert shown(page) == len(icons)
+    assert type_query(page, "xmpp") == ["xmpp"]
+    assert page.locator('#rows .card[data-slug="xmpp"] .badge').inner_text().lower() == "deprecated"
+    toggle.check()
+    assert shown(page) == 0 and page.locator("#empty").is_visible()
+
+
+def test_size_and_colour_preview(page):
+    type_query(page, "rocket")
+    page.get_by_label("Size").fill("48")
+    page.get_by_label("Colour").fill("#ff0000")
+    style = page.locator("#rows .card svg").first.evaluate(
+        "svg => { const style = getComputedStyle(svg); return [style.width, style.fill]; }")
+    assert style == ["48px", "rgb(255, 0, 0)"]
+
+
+def clipboard(page):
+    return page.evaluate("navigator.clipboard.readText()")
+
+
+def test_each_copy_action_fills_the_clipboard(page):
+    type_query(page, "account")
+    page.locator('#rows .card[data-slug="account"]').click()
+    dialog = page.get_by_role("dialog")
+    assert dialog.is_visible()
+    assert "person, user" in dialog.inner_text()
+    expected = {
+        "Constant": "ACCOUNT",
+        "Slug": "account",
+        "SVG": tessivar.ACCOUNT.svg,
+        "Python": "tessivar_kit.render(tessivar.ACCOUNT, size=32)",
+        "Jinja": '{{ icon("account", size=32) }}',
+    }
+    for button, text in expected.items():
+        dialog.get_by_role("button", name=button, exact=True).click()
+        page.wait_for_function("document.getElementById('toast').textContent.startsWith('Copied')")
+        assert clipboard(page) == text, button
+        page.evaluate("document.getElementById('toast').textContent = ''")
+
+    # The snippets take the preview's size and colour.
+    page.keyboard.press("Escape")
+    page.get_by_label("Size").fill("24")
+    page.get_by_label("Colour").fill("#336699")
+    page.locator('#rows .card[data-slug="account"]').click()
+    dialog.get_by_role("button", name="Python").click()
+    page.wait_for_function("document.getElementById('toast').textContent.startsWith('Copied')")
+    assert clipboard(page) == 'tessivar_kit.render(tessivar.ACCOUNT, color="#336699")'
+
+
+def test_the_search_box_is_labelled(page):
+    box = page.get_by_role("searchbox", name="Search icons")
+    assert box.count() == 1
+    assert box.evaluate("element => element === document.activeElement")

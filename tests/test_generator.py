@@ -6,16 +6,12 @@ import re
 import pytest
 
 from catalogue_reference import CATALOGUE_TSV, reference_catalogue, reference_partitions
-from generator_input import GOOD_ROWS, HEADER, run_generator
+from generator_input import GOOD_ROWS, HEADER, assert_refused, output_files, replace_row, run_generator
 
 def write_input(tmp_path, text, name="icons.tsv"):
     path = tmp_path / name
     path.write_bytes(text.encode() if isinstance(text, str) else text)
     return path
-
-
-def output_files(directory):
-    return {str(path.relative_to(directory)): path.read_bytes() for path in directory.rglob("*") if path.is_file()}
 
 
 def test_release_gives_the_same_bytes_every_time(generator, tmp_path):
@@ -60,16 +56,6 @@ def test_small_catalogue(generator, tmp_path):
     assert b"J\\303\\274rgen \\303\\226hm" in files["catalogue_data.cpp"]
 
 
-def replace_row(row_index, old, new):
-    """The good input with `old` replaced by `new` (text or raw bytes) in one row."""
-    rows = [row.encode() for row in GOOD_ROWS]
-    old = old.encode()
-    new = new if isinstance(new, bytes) else new.encode()
-    assert old in rows[row_index]
-    rows[row_index] = rows[row_index].replace(old, new, 1)
-    return HEADER.encode() + b"".join(rows)
-
-
 LONG_SLUG = "a" * 43
 BAD_INPUTS = {
     "empty file": (b"", 1, "the file is empty"),
@@ -109,12 +95,7 @@ BAD_INPUTS = {
 def test_bad_input_is_refused_with_file_line_and_reason(generator, tmp_path, data, line, reason):
     path = write_input(tmp_path, data)
     output = tmp_path / "out"
-    result = run_generator(generator, path, output)
-    assert result.returncode != 0
-    assert result.stderr.startswith(f"{path}:{line}: "), result.stderr
-    assert reason in result.stderr
-    assert len(result.stderr.splitlines()) == 1
-    assert not output.exists()
+    assert_refused(run_generator(generator, path, output), path, line, reason, output)
 
 
 def test_refused_input_leaves_earlier_output_untouched(generator, tmp_path):

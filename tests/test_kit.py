@@ -163,10 +163,26 @@ def test_unusual_but_valid_names_are_kept(name):
     "rocket\x00", "ro\u0441ket", "numeric-10-", "ǅ",
 ])
 def test_unknown_slugs_raise_unknown_icon(slug):
-    with pytest.raises(UnknownIcon, match=f"^unknown icon {re.escape(repr(slug))}$") as raised:
+    with pytest.raises(UnknownIcon, match=f"^unknown icon {re.escape(repr(slug))}(; did you mean .+\\?)?$") as raised:
         render(slug)
     assert isinstance(raised.value, LookupError)
     assert raised.value.slug == slug
+
+
+@pytest.mark.parametrize("slug, suggested", [
+    ("acount", "; did you mean 'account'?"),
+    ("Rocket", "; did you mean 'rocket'?"),
+    ("AB_TESTING", "; did you mean 'ab-testing'?"),
+    ("rocket.svg", "; did you mean 'rocket'"),
+    ("", ""),
+    ("qqqqqqqqqqqq", ""),
+])
+def test_an_unknown_icon_offers_the_closest_slugs(slug, suggested):
+    with pytest.raises(UnknownIcon) as raised:
+        render(slug)
+    assert str(raised.value).startswith(f"unknown icon {slug!r}{suggested}")
+    if not suggested:
+        assert str(raised.value) == f"unknown icon {slug!r}"
 
 
 @pytest.mark.parametrize("icon", [None, 3, b"rocket", ["rocket"], tessivar, tessivar.get_icon])

@@ -96,7 +96,7 @@ def test_django_literal_arguments_give_what_render_gives(django_engine):
 
 
 def test_django_unknown_icon_raises_and_debug_shows_the_tag(django_engine):
-    with pytest.raises(UnknownIcon, match="^unknown icon 'acount'$") as raised:
+    with pytest.raises(UnknownIcon, match="^unknown icon 'acount'; did you mean 'account'\\?$") as raised:
         render_django(django_engine, '<p>\n{% icon "acount" size=20 %}</p>')
     assert raised.value.template_debug["during"] == '{% icon "acount" size=20 %}'
     assert raised.value.template_debug["line"] == 2

@@ -1,16 +1,21 @@
-"""Put tessivar's icons on a page: sized, coloured, labelled and escaped.
+"""Put tessivar's icons on a page, and find the right one.
 
-    >>> from tessivar_kit import render
+    >>> from tessivar_kit import render, search
     >>> render("rocket", size=32, class_="btn-icon", title="Launch")
+    >>> search("gear")[0]
+    < Icon object for slug cog >
 
 `render` gives one `<svg>` element as text that Jinja2, Django and
 MarkupSafe insert as it is; `data_uri` gives the same document as a
 `data:` URI for CSS and `<img>`. `tessivar_kit.jinja` and the Django app
 (`"tessivar_kit"` in `INSTALLED_APPS`, then `{% load tessivar_icons %}`)
-make both available to templates.
+make both available to templates. `search`, `suggest` and the functions
+ending in `_of` find icons by what they show and by how the catalogue
+relates them.
 
 Importing this package costs little: it imports `tessivar` and nothing
-else that the interpreter has not already loaded at start-up.
+else that the interpreter has not already loaded at start-up. The search
+functions load on first use, and the search index at the first search.
 """
 
 import os
@@ -21,7 +26,21 @@ TYPE_CHECKING = False
 if TYPE_CHECKING:
     from collections.abc import Mapping
 
-__all__ = ["IconMarkup", "UnknownIcon", "data_uri", "render"]
+    from tessivar_kit._search import (
+        SearchResult,
+        aliases_of,
+        base_of,
+        categories,
+        categories_of,
+        search,
+        suggest,
+        variants_of,
+    )
+
+_SEARCH_NAMES = frozenset(
+    ["SearchResult", "aliases_of", "base_of", "categories", "categories_of", "search", "suggest", "variants_of"]
+)
+__all__ = ["IconMarkup", "UnknownIcon", "data_uri", "render", *sorted(_SEARCH_NAMES)]
 
 _Icon = tessivar.Icon
 # Frames in this package are skipped when a warning names its caller, so the
@@ -78,14 +97,21 @@ class IconMarkup(str):
 
 
 class UnknownIcon(LookupError):
-    """No icon has this slug."""
+    """No icon has this slug; the message offers the closest slugs."""
 
     def __init__(self, slug: str) -> None:
         super().__init__(slug)
         self.slug = slug
+        self._message: str | None = None
 
     def __str__(self) -> str:
-        return f"unknown icon {self.slug!r}"
+        # The closest slugs are looked for when the message is first shown,
+        # so code that catches the error pays nothing for them.
+        if self._message is None:
+            from tessivar_kit._search import did_you_mean
+
+            self._message = f"unknown icon {self.slug!r}{did_you_mean(self.slug)}"
+        return self._message
 
 
 def render(
@@ -155,6 +181,16 @@ def data_uri(
         _PERCENT_ENCODING.update({byte: f"%{byte:02X}" for byte in range(256) if chr(byte) not in _URI_SAFE})
     # Each UTF-8 byte becomes one character, so the table can encode it.
     return "data:image/svg+xml," + markup.encode().decode("latin-1").translate(_PERCENT_ENCODING)
+
+
+def __getattr__(name: str) -> object:
+    if name not in _SEARCH_NAMES:
+        raise AttributeError(f"module {__name__!r} has no attribute {name!r}")
+    from tessivar_kit import _search
+
+    value: object = getattr(_search, name)
+    globals()[name] = value
+    return value
 
 
 def _find(icon: tessivar.Icon | str) -> tessivar.Icon:

@@ -17,45 +17,6 @@ constexpr std::string_view kPathAlphabet = " ,-.0123456789ACHLMQSTVZachlmsvz";
 bool is_lower(char c) { return c >= 'a' && c <= 'z'; }
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
-// Input text for an error message, between apostrophes. Bytes that are not
-// printable ASCII are shown as \xHH, so a message is always plain text
-// whatever the input held.
-std::string quoted(std::string_view text) {
-  static constexpr char kHex[] = "0123456789abcdef";
-  std::string out(1, '\'');
-  for (char c : text) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (byte < 0x20 || byte >= 0x7F || c == '\\') {
-      out += "\\x";
-      out += kHex[byte >> 4];
-      out += kHex[byte & 0xF];
-    } else {
-      out += c;
-    }
-  }
-  out += '\'';
-  return out;
-}
-
-std::optional<std::string> check_slug(std::string_view slug) {
-  if (slug.size() < kShortestSlug || slug.size() > kLongestSlug) {
-    return "slug " + quoted(slug) + " is " + std::to_string(slug.size()) +
-           " characters long, not " + std::to_string(kShortestSlug) + " to " +
-           std::to_string(kLongestSlug);
-  }
-  for (char c : slug) {
-    if (!is_lower(c) && !is_digit(c) && c != '-') {
-      return "slug " + quoted(slug) + " holds a character other than a-z, 0-9 and '-'";
-    }
-  }
-  if (!is_lower(slug.front())) return "slug " + quoted(slug) + " does not begin with a letter";
-  if (slug.back() == '-') return "slug " + quoted(slug) + " ends with a hyphen";
-  if (slug.find("--") != std::string_view::npos) {
-    return "slug " + quoted(slug) + " holds two hyphens in a row";
-  }
-  return std::nullopt;
-}
-
 std::optional<std::string> check_version(std::string_view version) {
   // One, one and two digits: "4.0.96".
   const bool shaped = version.size() == 6 && is_digit(version[0]) && version[1] == '.' &&
@@ -123,21 +84,11 @@ std::optional<std::string> check_path(std::string_view path) {
   return std::nullopt;
 }
 
-std::vector<std::string_view> split_fields(std::string_view line) {
-  std::vector<std::string_view> fields;
-  std::size_t start = 0;
-  for (std::size_t tab; (tab = line.find('\t', start)) != std::string_view::npos; start = tab + 1) {
-    fields.push_back(line.substr(start, tab - start));
-  }
-  fields.push_back(line.substr(start));
-  return fields;
-}
+}  // namespace
 
 void require(std::size_t line, const std::optional<std::string>& problem) {
   if (problem) throw InputError(line, *problem);
 }
-
-}  // namespace
 
 std::string constant_name(std::string_view slug) {
   std::string name(slug);
@@ -148,15 +99,54 @@ std::string constant_name(std::string_view slug) {
   return name;
 }
 
-std::vector<SourceIcon> read_catalogue(std::string_view text) {
+// Input text for an error message, between apostrophes. Bytes that are not
+// printable ASCII are shown as \xHH, so a message is always plain text
+// whatever the input held.
+std::string quoted(std::string_view text) {
+  static constexpr char kHex[] = "0123456789abcdef";
+  std::string out(1, '\'');
+  for (char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte < 0x20 || byte >= 0x7F || c == '\\') {
+      out += "\\x";
+      out += kHex[byte >> 4];
+      out += kHex[byte & 0xF];
+    } else {
+      out += c;
+    }
+  }
+  out += '\'';
+  return out;
+}
+
+std::optional<std::string> check_slug(std::string_view slug) {
+  if (slug.size() < kShortestSlug || slug.size() > kLongestSlug) {
+    return "slug " + quoted(slug) + " is " + std::to_string(slug.size()) +
+           " characters long, not " + std::to_string(kShortestSlug) + " to " +
+           std::to_string(kLongestSlug);
+  }
+  for (char c : slug) {
+    if (!is_lower(c) && !is_digit(c) && c != '-') {
+      return "slug " + quoted(slug) + " holds a character other than a-z, 0-9 and '-'";
+    }
+  }
+  if (!is_lower(slug.front())) return "slug " + quoted(slug) + " does not begin with a letter";
+  if (slug.back() == '-') return "slug " + quoted(slug) + " ends with a hyphen";
+  if (slug.find("--") != std::string_view::npos) {
+    return "slug " + quoted(slug) + " holds two hyphens in a row";
+  }
+  return std::nullopt;
+}
+
+std::vector<TsvRow> read_rows(std::string_view text, std::string_view header, std::string_view header_words) {
   if (text.empty()) throw InputError(1, "the file is empty; expected the header line");
   if (text.back() != '\n') {
     const std::size_t lines = static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')) + 1;
     throw InputError(lines, "the last line does not end with a line feed");
   }
+  const std::size_t columns = static_cast<std::size_t>(std::count(header.begin(), header.end(), '\t')) + 1;
 
-  std::vector<SourceIcon> icons;
-  std::map<std::string, std::size_t, std::less<>> slug_lines;
+  std::vector<TsvRow> rows;
   std::size_t line_number = 0;
   for (std::size_t start = 0; start < text.size();) {
     const std::size_t end = text.find('\n', start);
@@ -168,19 +158,33 @@ std::vector<SourceIcon> read_catalogue(std::string_view text) {
       throw InputError(line_number, "carriage return in line; lines must end with a single line feed");
     }
     if (line_number == 1) {
-      if (line != kHeader) {
-        throw InputError(line_number, "header is not the five column names slug, version, "
-                                      "deprecated, author and path separated by tabs");
-      }
+      if (line != header) throw InputError(line_number, "header is not " + std::string(header_words));
       continue;
     }
     if (line.empty()) throw InputError(line_number, "empty line");
 
-    const std::vector<std::string_view> fields = split_fields(line);
-    if (fields.size() != kColumns) {
-      throw InputError(line_number, "expected " + std::to_string(kColumns) + " tab-separated columns, found " +
-                                        std::to_string(fields.size()));
+    TsvRow& row = rows.emplace_back();
+    row.line = line_number;
+    std::size_t field_start = 0;
+    for (std::size_t tab; (tab = line.find('\t', field_start)) != std::string_view::npos; field_start = tab + 1) {
+      row.fields.push_back(line.substr(field_start, tab - field_start));
     }
+    row.fields.push_back(line.substr(field_start));
+    if (row.fields.size() != columns) {
+      throw InputError(line_number, "expected " + std::to_string(columns) + " tab-separated columns, found " +
+                                        std::to_string(row.fields.size()));
+    }
+  }
+  return rows;
+}
+
+std::vector<SourceIcon> read_catalogue(std::string_view text) {
+  std::vector<SourceIcon> icons;
+  std::map<std::string, std::size_t, std::less<>> slug_lines;
+  for (const TsvRow& row : read_rows(text, kHeader, "the five column names slug, version, deprecated, author and "
+                                                   "path separated by tabs")) {
+    const std::size_t line_number = row.line;
+    const std::vector<std::string_view>& fields = row.fields;
     SourceIcon icon;
     icon.line = line_number;
     icon.slug = fields[0];
@@ -205,7 +209,7 @@ std::vector<SourceIcon> read_catalogue(std::string_view text) {
     }
     icons.push_back(std::move(icon));
   }
-  if (icons.empty()) throw InputError(line_number, "no icons after the header");
+  if (icons.empty()) throw InputError(1, "no icons after the header");
   return icons;
 }
 

@@ -3,6 +3,7 @@
 
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -14,6 +15,17 @@ struct GeneratedFile {
   std::filesystem::path path;  // relative to the output directory
   std::string text;
 };
+
+// An input named in a stamp, with the SHA-256 of its bytes.
+struct StampedInput {
+  std::string name;
+  std::string checksum;
+};
+
+// The lines that open every generated file, each starting with `comment`:
+// the generator, its inputs, the SHA-256 of its own sources, what the file
+// holds, and a warning against editing it.
+std::string stamp(const std::vector<StampedInput>& inputs, std::string_view subject, std::string_view comment);
 
 // Every generated source for the catalogue. `input_name` and `checksum`
 // identify the input in each file's stamp.

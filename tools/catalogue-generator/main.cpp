@@ -1,7 +1,7 @@
 // catalogue-generator: turns the icon set's release into the module's
-// generated sources.
+// generated sources and, given its search terms too, the kit's search index.
 //
-//   catalogue-generator INPUT.tsv OUTPUT_DIRECTORY
+//   catalogue-generator ICONS.tsv [SEARCH-TERMS.tsv] OUTPUT_DIRECTORY
 //
 // Malformed input is reported as FILE:LINE: reason on standard error, with a
 // non-zero exit and nothing written.
@@ -15,6 +15,8 @@
 #include "catalogue_layout.hpp"
 #include "catalogue_reader.hpp"
 #include "emit.hpp"
+#include "search_index.hpp"
+#include "search_terms.hpp"
 #include "sha256.hpp"
 
 namespace {
@@ -33,32 +35,49 @@ bool read_file(const std::string& path, std::string& text) {
 
 int main(int argc, char** argv) {
   using namespace catalogue_generator;
-  if (argc != 3) {
-    std::cerr << "usage: catalogue-generator INPUT.tsv OUTPUT_DIRECTORY\n";
+  if (argc != 3 && argc != 4) {
+    std::cerr << "usage: catalogue-generator ICONS.tsv [SEARCH-TERMS.tsv] OUTPUT_DIRECTORY\n";
     return kFailed;
   }
   const std::string input = argv[1];
-  const std::string output = argv[2];
+  const std::string terms_input = argc == 4 ? argv[2] : "";
+  const std::string output = argv[argc - 1];
 
-  std::string text;
-  if (!read_file(input, text)) {
-    std::cerr << input << ": cannot read the file\n";
-    return kFailed;
+  std::string text, terms_text;
+  for (const auto& [path, contents] : {std::pair{input, &text}, std::pair{terms_input, &terms_text}}) {
+    if (!path.empty() && !read_file(path, *contents)) {
+      std::cerr << path << ": cannot read the file\n";
+      return kFailed;
+    }
   }
   Catalogue catalogue;
+  std::vector<IconTerms> terms;
+  std::string rejected = input;
   try {
     catalogue = lay_out(read_catalogue(text));
+    rejected = terms_input;
+    if (!terms_input.empty()) terms = read_search_terms(terms_text, catalogue.icons);
   } catch (const InputError& error) {
-    std::cerr << input << ":" << error.line << ": " << error.what() << "\n";
+    std::cerr << rejected << ":" << error.line << ": " << error.what() << "\n";
     return kInputRejected;
   } catch (const std::exception& error) {
-    std::cerr << input << ": " << error.what() << "\n";
+    std::cerr << rejected << ": " << error.what() << "\n";
     return kInputRejected;
   }
 
-  const std::string input_name = std::filesystem::path(input).filename().string();
+  const auto name_of = [](const std::string& path) { return std::filesystem::path(path).filename().string(); };
+  SearchIndex index;
   try {
-    write_files(output, generate_sources(catalogue, input_name, sha256_hex(text)));
+    std::vector<GeneratedFile> files = generate_sources(catalogue, name_of(input), sha256_hex(text));
+    if (!terms_input.empty()) {
+      const std::vector<StampedInput> inputs = {{name_of(input), sha256_hex(text)},
+                                                {name_of(terms_input), sha256_hex(terms_text)}};
+      index = build_search_index(
+          catalogue, terms,
+          stamp(inputs, "The search index of tessivar_kit; its tables follow the first NUL byte.", "#"));
+      files.push_back({"tessivar_kit/search.index", index.bytes});
+    }
+    write_files(output, files);
   } catch (const std::exception& error) {
     std::cerr << "catalogue-generator: " << error.what() << "\n";
     return kFailed;
@@ -71,5 +90,10 @@ int main(int argc, char** argv) {
             << " bytes of SVG text, " << catalogue.path_bytes << " bytes of path data; slug index of "
             << catalogue.slug_index.slots.size() << " slots, longest probe "
             << catalogue.slug_index.longest_probe << "\n";
+  if (!terms_input.empty()) {
+    std::cout << "catalogue-generator: search index of " << index.bytes.size() << " bytes: " << index.words
+              << " words, " << index.aliases << " aliases, " << index.categories << " categories, "
+              << index.typo_keys << " typo keys\n";
+  }
   return 0;
 }

@@ -1,0 +1,58 @@
+"""The gallery: one self-contained HTML page that shows and searches every icon.
+
+`tessivar gallery` writes it. The page searches with the same index as
+`search` (carried inside it) and ranks the same way; cards come in natural
+order, each base icon followed by its variants.
+"""
+
+import base64
+import json
+import pathlib
+
+import tessivar
+from tessivar_kit import _index
+
+TEMPLATE = pathlib.Path(__file__).with_name("gallery.html")
+PATH_START = ' d="'
+PATH_END = '"/>'
+
+
+def icon_count() -> int:
+    return len(_index.load().slugs)
+
+
+def page() -> str:
+    """The gallery page, with every icon of the installed tessivar."""
+    index = _index.load()
+    icons = [index.icon(rank) for rank in range(len(index.slugs))]
+    # A slug that long occurs nowhere else in its SVG text.
+    layout = _svg_layout(max(icons, key=lambda icon: len(icon.slug)))
+    paths = []
+    for icon in icons:
+        svg, slug = icon.svg, icon.slug
+        head, middle, tail = layout
+        path = svg[len(head) + len(slug) + len(middle):len(svg) - len(tail)]
+        if svg != head + slug + middle + path + tail:
+            raise RuntimeError(f"the SVG text of {slug!r} is not laid out as the gallery expects")
+        paths.append(path)
+    data = {
+        # The page finds words within a typo or two of a query word by
+        # comparing it with every word, so it leaves out the typo tables at
+        # the end of the index.
+        "index": base64.b64encode(index.without_typo_tables()).decode("ascii"),
+        "svg": layout,
+        "paths": paths,
+        "versions": [icon.version for icon in icons],
+    }
+    # "<" never appears raw, so nothing inside can end the script element.
+    text = json.dumps(data, separators=(",", ":")).replace("<", "\\u003c")
+    return TEMPLATE.read_text(encoding="utf-8").replace("__COUNT__", str(len(icons))).replace("__DATA__", text)
+
+
+def _svg_layout(icon: tessivar.Icon) -> list[str]:
+    """What an icon's SVG text holds around its slug and path: [head, middle, tail]."""
+    svg, slug = icon.svg, icon.slug
+    path_start = svg.index(PATH_START) + len(PATH_START)
+    path_end = svg.rindex(PATH_END)
+    head, middle = svg[:path_start].split(slug)
+    return [head, middle, svg[path_end:]]

@@ -1,0 +1,201 @@
+"""The `tessivar` command, run as a user runs it: the console script and `python -m tessivar_kit`."""
+
+import json
+import os
+import pathlib
+import struct
+import subprocess
+import sys
+import xml.etree.ElementTree
+
+import pytest
+
+import tessivar
+import tessivar_kit
+from tessivar_kit import data_uri, render
+
+SCRIPT = pathlib.Path(sys.executable).parent / "tessivar"
+
+
+def run_command(*arguments, columns=100, cwd=None):
+    environment = {**os.environ, "COLUMNS": str(columns)}
+    return subprocess.run([str(SCRIPT), *arguments], capture_output=True, text=True, env=environment, cwd=cwd,
+                          timeout=120)
+
+
+def test_the_module_runs_the_same_command():
+    by_script = run_command("search", "gear", "--limit", "3")
+    by_module = subprocess.run([sys.executable, "-m", "tessivar_kit", "search", "gear", "--limit", "3"],
+                               capture_output=True, text=True, env={**os.environ, "COLUMNS": "100"})
+    assert by_script.returncode == by_module.returncode == 0
+    assert by_script.stdout == by_module.stdout
+
+
+def test_search_prints_a_table_fitted_to_the_terminal():
+    wide = run_command("search", "weather", "sun", "--limit", "5", columns=100)
+    assert wide.returncode == 0 and wide.stderr == ""
+    lines = wide.stdout.splitlines()
+    assert lines[0].split() == ["SLUG", "CONSTANT", "CATEGORIES"]
+    assert [line.split()[0] for line in lines[1:]] == [icon.slug for icon in tessivar_kit.search("weather sun", limit=5)]
+    assert "WEATHER_SUNNY" in wide.stdout and "Weather" in wide.stdout
+    assert all(len(line) <= 100 for line in lines)
+    narrow = run_command("search", "weather", "sun", "--limit", "5", columns=48)
+    assert all(len(line) <= 48 for line in narrow.stdout.splitlines())
+    assert "CATEGORIES" not in narrow.stdout  # no room left for it
+
+
+def test_search_marks_deprecated_icons():
+    result = run_command("search", "xmpp", "--deprecated")
+    assert result.returncode == 0
+    assert result.stdout.splitlines()[1].split() == ["xmpp", "XMPP", "deprecated", "Brand", "/", "Logo"]
+
+
+def test_search_as_json():
+    result = run_command("search", "gear", "--json", "--limit", "2", "--category", "settings")
+    assert result.returncode == 0
+    found = json.loads(result.stdout)
+    assert found[0] == {"slug": "cog", "constant": "COG", "version": "1.5.54", "author": "Google", "deprecated": False,
+                        "aliases": ["settings", "gear"], "categories": ["Settings"], "base": "cog"}
+    assert len(found) == 2
+
+
+def test_info_tells_everything_about_an_icon():
+    result = run_command("info", "home-group", columns=60)
+    assert result.returncode == 0
+    facts = {}
+    for line in result.stdout.splitlines():
+        if line.startswith(" "):
+            facts[label] += " " + line.strip()  # a long value goes on, indented, on the next lines
+        else:
+            label, facts[label] = line.split(None, 1)[0], line.split(None, 1)[1]
+    assert facts["constant"] == "HOME_GROUP"
+    assert facts["aliases"] == "house-group, neighbourhood, estate, housing-estate"
+    assert facts["categories"] == "Home Automation"
+    assert facts["base"] == "home"
+    assert facts["variants"] == "3: home-group-minus, home-group-plus, home-group-remove"
+    assert facts["deprecated"] == "no"
+    assert all(len(line) <= 60 for line in result.stdout.splitlines())
+
+
+@pytest.mark.parametrize("arguments, status, message", [
+    ((), 2, "tessivar: choose a command: search, info, show, export or gallery"),
+    (("find", "x"), 2, "tessivar: argument COMMAND: invalid choice: 'find'"),
+    (("search",), 2, "tessivar search: the following arguments are required: WORD"),
+    (("search", "user", "--limit", "0"), 2, "tessivar search: argument --limit: expected a whole number of at least 1"),
+    (("search", "?!"), 2, "tessivar search: the query '?!' has no word of letters or digits"),
+    (("search", "user", "--category", "Wether"), 2, "tessivar search: unknown category 'Wether'; the categories are:"),
+    (("search", "zzzzzzzz"), 1, "tessivar search: no icon matches 'zzzzzzzz'"),
+    (("search", "xmpp"), 1, "tessivar search: no icon matches 'xmpp'"),
+    (("info", "acount"), 1, "tessivar: unknown icon 'acount'; did you mean 'account'?"),
+    (("info", "ACCOUNT_OUTLINE"), 1, "tessivar: unknown icon 'ACCOUNT_OUTLINE'; did you mean 'account-outline', "),
+    (("info", "qqqqqqqqqqqq"), 1, "tessivar: unknown icon 'qqqqqqqqqqqq'"),
+    (("gallery", "--open", "-o"), 2, "tessivar gallery: argument -o/--output: expected one argument"),
+])
+def test_errors_are_one_line_with_an_exit_status(arguments, status, message):
+    result = run_command(*arguments)
+    assert result.returncode == status
+    assert result.stderr.startswith(message), result.stderr
+    assert len(result.stderr.splitlines()) == 1
+
+
+@pytest.mark.parametrize("command", [[], ["search"], ["info"], ["gallery"]])
+def test_every_command_has_help(command):
+    result = run_command(*command, "--help")
+    assert result.returncode == 0 and result.stderr == ""
+    assert result.stdout.startswith(f"usage: {' '.join(['tessivar', *command])} ")
+
+
+def test_output_into_a_pipe_that_closes_early_ends_quietly():
+    with subprocess.Popen([str(SCRIPT), "search", "a", "--limit", "5000", "--deprecated"],
+                          stdout=subprocess.PIPE, stderr=subprocess.PIPE) as process:
+        assert process.stdout.readline().startswith(b"SLUG")
+        process.stdout.close()
+        assert process.wait(timeout=60) == 0
+        assert process.stderr.read() == b""
+
+
+def test_gallery_writes_the_page(tmp_path):
+    result = run_command("gallery", "-o", "page.html", cwd=tmp_path)
+    assert result.returncode == 0, result.stderr
+    assert result.stdout == f"wrote page.html ({len(tessivar.__all__) - 2} icons)\n"
+    assert [path.name for path in tmp_path.iterdir()] == ["page.html"]
+    assert (tmp_path / "page.html").read_text(encoding="utf-8").startswith("<!DOCTYPE html>")
+    assert (tmp_path / "page.html").stat().st_mode & 0o044  # readable as any new file is
+
+
+def test_a_gallery_that_cannot_be_written_leaves_nothing(tmp_path):
+    (tmp_path / "page.html").mkdir()
+    result = run_command("gallery", "-o", "page.html", cwd=tmp_path)
+    assert result.returncode == 2
+    assert result.stderr.startswith("tessivar gallery: cannot write page.html: ")
+    assert len(result.stderr.splitlines()) == 1
+    assert [path.name for path in tmp_path.iterdir()] == ["page.html"]
+    assert not any((tmp_path / "page.html").iterdir())
+
+
+def test_show_prints_what_render_gives():
+    result = run_command("show", "rocket", "--size", "32", "--class", "btn", "--title", "Launch <now>")
+    assert result.returncode == 0 and result.stderr == ""
+    assert result.stdout == render("rocket", size=32, class_="btn", title="Launch <now>") + "\n"
+    result = run_command("show", "rocket", "--data-uri", "--color", "#336699")
+    assert result.stdout == data_uri("rocket", color="#336699") + "\n"
+
+
+@pytest.mark.parametrize("arguments, status, message", [
+    (("show", "acount"), 1, "tessivar: unknown icon 'acount'; did you mean 'account'?"),
+    (("show", "rocket", "--size", "-3"), 2, "tessivar show: invalid size '-3'"),
+    (("show", "xmpp"), 0, "tessivar show: note: the icon 'xmpp' is deprecated"),
+    (("export", "rocket", "acount"), 1, "tessivar: unknown icon 'acount'; did you mean 'account'?"),
+    (("export", "rocket", "--color", "red\x01"), 2, "tessivar export: color holds '\\x01'"),
+    (("export", "rocket", "--png", "--size", "1.5em"), 2, "tessivar export: --png needs --size in whole pixels"),
+])
+def test_show_and_export_errors(tmp_path, arguments, status, message):
+    result = run_command(*arguments, cwd=tmp_path)
+    assert result.returncode == status
+    assert result.stderr.startswith(message) and len(result.stderr.splitlines()) == 1, result.stderr
+    assert status == 0 or list(tmp_path.iterdir()) == []
+
+
+def test_export_writes_standalone_svg_files(tmp_path):
+    result = run_command("export", "rocket", "account", "rocket", "-o", "icons", "--size", "48", cwd=tmp_path)
+    assert result.returncode == 0, result.stderr
+    assert result.stdout.splitlines() == ["icons/rocket.svg", "icons/account.svg"]
+    assert sorted(path.name for path in (tmp_path / "icons").iterdir()) == ["account.svg", "rocket.svg"]
+    for slug in ("rocket", "account"):
+        text = (tmp_path / "icons" / f"{slug}.svg").read_text()
+        assert text == render(slug, size=48, aria_hidden=None, focusable=None) + "\n"
+        root = xml.etree.ElementTree.fromstring(text)  # a document on its own
+        assert root.tag == "{http://www.w3.org/2000/svg}svg" and root.get("width") == "48"
+
+
+def png_size(data):
+    assert data[:8] == b"\x89PNG\r\n\x1a\n"
+    return struct.unpack(">II", data[16:24])
+
+
+def test_export_writes_png_images(tmp_path):
+    pytest.importorskip("resvg_py")
+    result = run_command("export", "rocket", "--png", "--size", "64", "--color", "#ff0000", cwd=tmp_path)
+    assert result.returncode == 0, result.stderr
+    assert png_size((tmp_path / "rocket.png").read_bytes()) == (64, 64)
+
+
+def test_png_without_the_extra_names_it(tmp_path):
+    code = ("import sys; sys.modules['resvg_py'] = None\n"  # as if it were not installed
+            "from tessivar_kit.cli import main\n"
+            "raise SystemExit(main(['export', 'rocket', '--png']))")
+    result = subprocess.run([sys.executable, "-c", code], capture_output=True, text=True, cwd=tmp_path)
+    assert result.returncode == 2
+    assert result.stderr == ("tessivar export: --png needs the extra 'tessivar[png]': "
+                             "pip install 'tessivar[png]'\n")
+    assert list(tmp_path.iterdir()) == []
+
+
+def test_a_failed_export_leaves_no_partial_file(tmp_path):
+    (tmp_path / "account.svg").mkdir()  # in the way of the second file
+    result = run_command("export", "rocket", "account", cwd=tmp_path)
+    assert result.returncode == 2
+    assert result.stderr.startswith("tessivar export: cannot write to .: ")
+    assert sorted(path.name for path in tmp_path.iterdir()) in (["account.svg"], ["account.svg", "rocket.svg"])
+    if (tmp_path / "rocket.svg").exists():
+        assert (tmp_path / "rocket.svg").read_text() == render("rocket", aria_hidden=None, focusable=None) + "\n"
