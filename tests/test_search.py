@@ -1,6 +1,7 @@
 """Finding icons with tessivar_kit: search, suggest, the catalogue's structure and the notebook view."""
 
 import html.parser
+import os
 import re
 import subprocess
 import sys
@@ -276,7 +277,7 @@ def test_a_missing_or_damaged_index_is_a_clear_error(tmp_path, damage, message):
     damage(path)
     code = "import tessivar_kit\nprint(tessivar_kit.UnknownIcon('acount'))\ntessivar_kit.search('user')"
     result = subprocess.run([sys.executable, "-c", code], capture_output=True, text=True,
-                            env={"TESSIVAR_KIT_INDEX": str(path)})
+                            env={**os.environ, "TESSIVAR_KIT_INDEX": str(path)})
     assert result.returncode == 1
     assert result.stdout == "unknown icon 'acount'\n"  # without suggestions, but still said
     assert result.stderr.splitlines()[-1].startswith("tessivar_kit._index.IndexUnavailable: ")
