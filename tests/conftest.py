@@ -7,6 +7,13 @@ import pytest
 from catalogue_reference import REPO, reference_catalogue
 
 
+def pytest_addoption(parser):
+    parser.addoption(
+        "--allocation-sample", type=int, default=None, metavar="N",
+        help="fail only N of the module creation's allocations, drawn at random (default: the full scan)",
+    )
+
+
 @pytest.fixture(scope="session")
 def catalogue():
     return reference_catalogue()

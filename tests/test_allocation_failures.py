@@ -10,6 +10,7 @@ at which creation first succeeds.
 """
 
 import concurrent.futures
+import random
 import subprocess
 import sys
 import textwrap
@@ -92,7 +93,7 @@ def allocations_to_create():
     return high
 
 
-def test_module_creation_survives_every_failing_allocation(allocations_to_create):
+def test_module_creation_survives_every_failing_allocation(allocations_to_create, request):
     # Every allocation early on, where the function, the class and the first
     # constants are made; then a stride that lands on every step of the
     # per-constant procedure as the partitions go by.
@@ -100,6 +101,12 @@ def test_module_creation_survives_every_failing_allocation(allocations_to_create
     stride = range(400, allocations_to_create, 19)
     late = range(max(400, allocations_to_create - 40), allocations_to_create)
     points = sorted(set(early) | set(stride) | set(late))
+    sample = request.config.getoption("--allocation-sample")
+    if sample is not None and sample < len(points):
+        # A quicker pass where the full scan runs elsewhere. Each interpreter
+        # version draws its own points, the same ones on every run.
+        seed = "{}.{}".format(*sys.version_info)
+        points = sorted(random.Random(seed).sample(points, sample))
     crashes, wrong = [], []
     with concurrent.futures.ThreadPoolExecutor(max_workers=2) as pool:
         for n, result in pool.map(create_under_failure, points):
