@@ -1,12 +1,17 @@
 """Allocation failures, one at a time, across import and every operation.
 
 _testcapi.set_nomemory(n, n + 1) makes the allocations counted n and n + 1
-fail. Two traps in CPython 3.13.0 itself crash whatever an extension does: an
-allocation failure inside its own PyType_FromSpec, and one in its
-extension-cache bookkeeping after an init function has succeeded. So the
-module is created with _imp.create_dynamic after a warm-up creation that fails
-part-way (leaving the Icon type in its cell), and n is drawn below the count
-at which creation first succeeds.
+fail. The module is created with _imp.create_dynamic, and n is drawn below
+the count at which creation first succeeds: just past it, the failure lands
+in the interpreter's extension-cache bookkeeping after the init function has
+returned, and that crashes CPython itself whatever an extension does (seen in
+3.13.0, 3.13.18, 3.14.10 and 3.15.2).
+
+CPython 3.13.0 also crashes when an allocation fails inside its own
+PyType_FromSpec; 3.13.18, 3.14.10 and 3.15.2 raise MemoryError there. So on
+3.13 releases before 3.13.18 each creation comes after a warm-up creation
+that fails part-way, leaving the Icon type in its cell; on the others it
+starts from nothing and the scan covers the type's creation too.
 """
 
 import concurrent.futures
@@ -19,14 +24,21 @@ import pytest
 
 _testcapi = pytest.importorskip("_testcapi")
 
+TYPE_CREATION_CRASHES = sys.version_info[:3] < (3, 13, 18)
+
 # Fails creation part-way through the constants, after the Icon type exists.
 WARM_UP = 3000
 
-# Starts each script: finds the module's spec and makes the warm-up attempt.
-PREPARE = textwrap.dedent(
-    f"""
+FIND_SPEC = textwrap.dedent(
+    """
     import _imp, importlib.util, sys, _testcapi
     spec = importlib.util.find_spec("tessivar")
+    """
+)
+
+# Finds the module's spec and makes the warm-up attempt.
+PREPARE = FIND_SPEC + textwrap.dedent(
+    f"""
     _testcapi.set_nomemory({WARM_UP}, {WARM_UP} + 1)
     try:
         _imp.create_dynamic(spec)
@@ -36,7 +48,7 @@ PREPARE = textwrap.dedent(
     """
 )
 
-CREATE = PREPARE + textwrap.dedent(
+CREATE = (PREPARE if TYPE_CREATION_CRASHES else FIND_SPEC) + textwrap.dedent(
     """
     assert "tessivar" not in sys.modules
 
@@ -51,8 +63,12 @@ CREATE = PREPARE + textwrap.dedent(
     if error is None:
         print("created")
         raise SystemExit(0)
-    assert type(error).__name__ in ("MemoryError", "InternalFault"), repr(error)
     assert "tessivar" not in sys.modules, "a failed creation left a module behind"
+    if type(error) is RuntimeError:
+        # The Icon type could not be created; the cause says why.
+        assert str(error) == "An error occurred while initializing class Icon", repr(error)
+        error = error.__cause__
+    assert type(error).__name__ in ("MemoryError", "InternalFault"), repr(error)
 
     import tessivar
     assert len(tessivar.__all__) == 7449
@@ -79,7 +95,7 @@ def allocations_to_create():
 
     Just past that count the failure lands in the interpreter's own
     bookkeeping after the init function returned, which crashes CPython
-    3.13.0 itself; such a crash counts as a creation that succeeded.
+    itself; such a crash counts as a creation that succeeded.
     """
     low, high = WARM_UP, 200_000
     while high - low > 1:

@@ -261,12 +261,9 @@ class DebianRoot:
         command = f"cd {shlex.quote(cwd)} && exec {shlex.join(argv)}"
         full = ["chroot", str(self.path), "/usr/bin/env", "-i",
                 *(f"{name}={value}" for name, value in variables.items()), "/bin/sh", "-c", command]
-        if quiet:
-            result = subprocess.run(full, capture_output=True, text=True)
-            if result.returncode != 0:
-                print(result.stdout[-3000:] + result.stderr[-3000:], file=sys.stderr)
-        else:
-            result = subprocess.run(full)
+        result = subprocess.run(full, capture_output=quiet, text=True)
+        if quiet and result.returncode != 0:
+            print(result.stdout[-3000:] + result.stderr[-3000:], file=sys.stderr)
         if result.returncode != 0:
             raise StepFailed(f"in the Debian root: {shlex.join(argv)} exited with {result.returncode}")
 
