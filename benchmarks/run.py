@@ -9,6 +9,10 @@ Measures the installed module against two references in the same run:
     no-op built-in and one that returns a new small object.
 Prints a table with each figure as a ratio against both, checks the goals,
 and writes the figures to a JSON file.
+
+It also measures tessivar_kit.render against the ElementTree helper that
+projects write without it (benchmarks/element_tree_render.py), the kit's
+import cost and the memory that rendering every icon takes.
 """
 
 from __future__ import annotations
@@ -31,6 +35,7 @@ REPO = HERE.parent
 CATALOGUE_TSV = REPO / "tools" / "catalogue-generator" / "icons.tsv"
 
 sys.path.insert(0, str(HERE))
+import element_tree_render  # noqa: E402
 import pure_python  # noqa: E402
 
 PROBE = "tessivar_probe"
@@ -114,6 +119,48 @@ def relocation_count(path: str) -> int | None:
     return sum(1 for line in listing.splitlines() if line[:1] in "0123456789abcdef" and " R_" in line)
 
 
+RENDER_RSS_CODE = """
+import os, warnings
+import tessivar, tessivar_kit
+def resident():
+    with open("/proc/self/statm") as statm:
+        return int(statm.read().split()[1]) * os.sysconf("SC_PAGE_SIZE")
+warnings.simplefilter("ignore", DeprecationWarning)
+slugs = [getattr(tessivar, name).slug for name in tessivar.__all__[2:]]
+before = resident()
+for slug in slugs:
+    tessivar_kit.render(slug)
+print(resident() - before)
+"""
+
+
+def measure_kit(fixtures: pathlib.Path, rounds: int, number: int, import_runs: int, footprint_runs: int) -> dict:
+    """tessivar_kit.render on an icon of median length, by Icon and by slug, against the ElementTree helper."""
+    import tessivar
+    import tessivar_kit
+
+    icons = sorted((getattr(tessivar, name) for name in tessivar.__all__[2:] if not getattr(tessivar, name).deprecated),
+                   key=lambda icon: len(icon.svg))
+    typical = icons[len(icons) // 2]
+    call = "f(i, size=32, class_='x', title='Launch')"
+    timings = per_call_ns({
+        "render by Icon": (call, {"f": tessivar_kit.render, "i": typical}),
+        "render by slug": (call, {"f": tessivar_kit.render, "i": typical.slug}),
+        "ElementTree helper": (call, {"f": element_tree_render.render, "i": typical}),
+    }, rounds, number)
+    # Alternated, so that both medians come from the same spell of machine load.
+    imports: dict[str, list[float]] = {"tessivar": [], "tessivar_kit": []}
+    for _ in range(import_runs):
+        for module, times in imports.items():
+            times.append(import_time_us(module, fixtures, 1))
+    return {
+        "icon": typical.slug,
+        "per_call_ns": timings,
+        "import_us": {module: statistics.median(times) for module, times in imports.items()},
+        "render_every_icon_rss_growth_bytes": footprint(RENDER_RSS_CODE, "", fixtures, footprint_runs),
+    }
+
+
 def per_call_ns(cases: dict[str, tuple[str, dict]], rounds: int, number: int) -> dict[str, float]:
     """Best time per execution of each statement, measured in interleaved rounds."""
     best = {name: float("inf") for name in cases}
@@ -161,6 +208,9 @@ def main() -> int:
         for label, statement in [("read svg of the longest icon", "i.svg"), ("repr of an icon", "repr(i)")]:
             cases[("tessivar", label)] = (statement, {"i": longest})
             cases[("pure", label)] = (statement, {"i": getattr(pure, longest.slug.upper().replace("-", "_"))})
+        # Reading svg copies ASCII text into a new str; the floor for that is
+        # decoding the same bytes as ASCII.
+        cases[("floor", "ASCII decode of the longest svg")] = ("b.decode('ascii')", {"b": longest.svg.encode()})
         cases[("floor", "no-op call")] = ("f(s)", {"f": probe.noop, "s": "ab-testing"})
         cases[("floor", "new-object call")] = ("f(s)", {"f": probe.new_object, "s": "ab-testing"})
         timings = per_call_ns(cases, rounds, number)
@@ -187,6 +237,7 @@ def main() -> int:
                 "floor": os.path.getsize(probe_file),
             },
             "relocations": {"tessivar": relocation_count(tessivar.__file__), "floor": relocation_count(probe_file)},
+            "kit": measure_kit(fixtures, rounds, number // 10, import_runs, footprint_runs),
         }
 
     report(figures)
@@ -206,7 +257,9 @@ def report(figures: dict) -> None:
     calls = figures["per_call_ns"]
     noop, new = calls["floor: no-op call"], calls["floor: new-object call"]
     print(f"machine: {figures['machine']}")
-    print(f"floor: no-op call {noop:.1f} ns, new-object call {new:.1f} ns\n")
+    decode = calls["floor: ASCII decode of the longest svg"]
+    print(f"floor: no-op call {noop:.1f} ns, new-object call {new:.1f} ns, "
+          f"ASCII decode of the longest svg {decode:.1f} ns\n")
     header = f"| {'measure':<40} | {'tessivar':>10} | {'pure Python':>11} | {'pure ÷ tessivar':>15} | {'÷ no-op':>7} | {'÷ new-object':>12} |"
     print(header)
     print("|" + "|".join("-" * (len(cell)) for cell in header.split("|")[1:-1]) + "|")
@@ -229,6 +282,37 @@ def report(figures: dict) -> None:
     relocations = figures["relocations"]
     print(f"| {'dynamic relocations':<40} | {relocations['tessivar'] or '-':>10} | {'-':>11} | {'-':>15} | "
           f"{'':>7} | {'floor ' + str(relocations['floor']):>12} |")
+    report_kit(figures)
+
+
+def report_kit(figures: dict) -> None:
+    kit = figures["kit"]
+    calls = kit["per_call_ns"]
+    by_icon = calls["render by Icon"]
+    print(f"\ntessivar_kit.render(icon, size=32, class_='x', title='Launch'), icon {kit['icon']!r}:\n")
+    header = f"| {'measure':<40} | {'value':>10} | {'÷ render by Icon':>16} |"
+    print(header)
+    print("|" + "|".join("-" * (len(cell)) for cell in header.split("|")[1:-1]) + "|")
+    for label, value in calls.items():
+        print(f"| {label + ' (ns)':<40} | {value:>10.1f} | {ratio(value, by_icon):>16} |")
+    imports = kit["import_us"]
+    print(f"| {'import with tessivar (µs, median)':<40} | {imports['tessivar_kit']:>10.1f} | "
+          f"{'÷ tessivar ' + ratio(imports['tessivar_kit'], imports['tessivar']):>16} |")
+    print(f"| {'resident-set growth, every icon (KB)':<40} | "
+          f"{kit['render_every_icon_rss_growth_bytes'] / 1e3:>10.1f} | {'':>16} |")
+
+
+def kit_goals(figures: dict) -> list[tuple[str, float, float, str]]:
+    kit = figures["kit"]
+    calls = kit["per_call_ns"]
+    by_icon = calls["render by Icon"]
+    return [
+        ("render by Icon ≤ 2 µs", by_icon / 1e3, 2, "≤"),
+        ("render ≥ 10 × faster than the ElementTree helper", calls["ElementTree helper"] / by_icon, 10, "≥"),
+        ("render by slug ≤ 1.3 × render by Icon", calls["render by slug"] / by_icon, 1.3, "≤"),
+        ("import of tessivar_kit ≤ 2 × import of tessivar", kit["import_us"]["tessivar_kit"] / kit["import_us"]["tessivar"],
+         2, "≤"),
+    ]
 
 
 def check_goals(figures: dict) -> bool:
@@ -243,11 +327,14 @@ def check_goals(figures: dict) -> bool:
         ("get_icon hit, worst ≤ 1.5 × new-object floor", worst_hit / new, 1.5, "≤"),
         ("get_icon hit ≥ 4 × faster than pure Python", pure_hit_speedup, 4, "≥"),
         ("get_icon miss, worst ≤ 2 × no-op floor", worst_miss / noop, 2, "≤"),
+        ("svg read ≤ 1.1 × ASCII decode of the same bytes",
+         calls["tessivar: read svg of the longest icon"] / calls["floor: ASCII decode of the longest svg"], 1.1, "≤"),
         ("import ≥ 5 × faster than pure Python", figures["import_us"]["pure"] / figures["import_us"]["tessivar"], 5, "≥"),
         ("heap after import ≤ 1.6 MB", figures["heap_bytes"]["tessivar"] / 1e6, 1.6, "≤"),
         ("resident-set growth ≤ 4 MB", figures["rss_growth_bytes"]["tessivar"] / 1e6, 4, "≤"),
         ("dynamic relocations ≤ 1000", figures["relocations"]["tessivar"] or 0, 1000, "≤"),
         ("module file ≤ 4.0 MB", figures["file_bytes"]["tessivar"] / 1e6, 4.0, "≤"),
+        *kit_goals(figures),
     ]
     print("\ngoals:")
     met = True

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 #include "object_cell.hpp"
 
@@ -19,6 +20,22 @@ PyObject* get_internal_fault_class() {
   });
 }
 
+// A new str with a copy of UTF-8 text that a caller passed in.
+OwnedRef text_str(std::string_view text) {
+  return checked(PyUnicode_FromStringAndSize(text.data(), static_cast<Py_ssize_t>(text.size())));
+}
+
+// The str made from static text, or, if the interpreter could not make it,
+// its exception printed and a Fault: the module's own text always converts,
+// so failing here is a broken operation, not a caller's error.
+OwnedRef static_text_str(PyObject* str) {
+  if (str == nullptr) {
+    PyErr_PrintEx(0);
+    throw Fault("Python API call failed");
+  }
+  return OwnedRef::steal(str);
+}
+
 }  // namespace
 
 void ensure_error_set() noexcept {
@@ -30,13 +47,24 @@ void throw_python_error() {
   throw PythonError{};
 }
 
+void raise_error(PyObject* type, std::string_view message) {
+  PyErr_SetObject(type, text_str(message).get());
+  throw PythonError{};
+}
+
+void raise_error(OwnedRef exception) {
+  PyErr_SetRaisedException(exception.release());
+  throw PythonError{};
+}
+
 OwnedRef make_str(std::string_view text) {
-  PyObject* str = PyUnicode_FromStringAndSize(text.data(), static_cast<Py_ssize_t>(text.size()));
-  if (str == nullptr) {
-    PyErr_PrintEx(0);
-    throw Fault("Python API call failed");
-  }
-  return OwnedRef::steal(str);
+  return static_text_str(PyUnicode_FromStringAndSize(text.data(), static_cast<Py_ssize_t>(text.size())));
+}
+
+OwnedRef make_ascii_str(std::string_view text) {
+  PyObject* str = PyUnicode_New(static_cast<Py_ssize_t>(text.size()), 127);
+  if (str != nullptr) std::memcpy(PyUnicode_1BYTE_DATA(str), text.data(), text.size());
+  return static_text_str(str);
 }
 
 OwnedRef conversion_error(PyObject* value, std::string_view expected_type) {
@@ -53,9 +81,7 @@ OwnedRef conversion_error(PyObject* value, std::string_view expected_type) {
   message += "' object cannot be converted to '";
   message += expected_type;
   message += "'";
-  OwnedRef text = checked(
-      PyUnicode_FromStringAndSize(message.data(), static_cast<Py_ssize_t>(message.size())));
-  return checked(PyObject_CallOneArg(PyExc_TypeError, text.get()));
+  return checked(PyObject_CallOneArg(PyExc_TypeError, text_str(message).get()));
 }
 
 void raise_internal_fault(const char* message) noexcept {
@@ -72,6 +98,8 @@ void raise_internal_fault(const char* message) noexcept {
 }
 
 void terminate_at_ffi_boundary() noexcept {
+  // The wording is fixed: it is how an escaped exception is recognised in
+  // logs and by the tests, so it stays exactly as it is.
   std::fputs("uncaught panic at ffi boundary\n", stderr);
   std::fflush(stderr);
   std::abort();

@@ -5,14 +5,24 @@
 //     interpreter";
 //   - Fault is an internal fault, a broken invariant or a failed interpreter
 //     call after which an operation cannot go on.
-// No exception may unwind into the interpreter. Every function the
-// interpreter calls is noexcept and runs its body inside guard(), which turns
-// what it catches into a Python exception and the entry's failure value:
+// No C++ exception may unwind into the interpreter. Every function the
+// interpreter calls runs its body inside guard(), which turns what it
+// catches into a Python exception and the entry's failure value:
 // std::bad_alloc becomes MemoryError; a Fault, or any other exception,
 // becomes an instance of tessivar's InternalFault class, derived directly
 // from BaseException, carrying the exception's message or "internal fault".
-// Anything that escapes a guard, or goes wrong while a fault is being
-// converted, ends in terminate_at_ffi_boundary().
+// What goes wrong while a fault is being converted ends in
+// terminate_at_ffi_boundary().
+//
+// One unwind is not ours to stop: when the interpreter ends a thread at exit
+// (a daemon thread that wants the interpreter back while it finalizes), the
+// C library unwinds that thread's stack with a forced unwind. Python code
+// can run inside the module (the exception printer, a str() of a caller's
+// object, the unraisable hook, a thread waiting for the module), so that
+// unwind can start below any guard. It must reach the thread's start
+// untouched: a guard rethrows it before anything else, no frame it can cross
+// is noexcept, and nothing on its way calls the interpreter, which the thread
+// no longer holds.
 #pragma once
 
 #include <Python.h>
@@ -42,6 +52,13 @@ class Fault : public std::exception {
 // setting SystemError if a failed interpreter call left none.
 [[noreturn]] void throw_python_error();
 
+// Raises `type` with `message` (UTF-8, may hold NUL) and throws PythonError.
+[[noreturn]] void raise_error(PyObject* type, std::string_view message);
+
+// Raises an exception instance made but not yet raised, and throws
+// PythonError.
+[[noreturn]] void raise_error(OwnedRef exception);
+
 // Returns a new reference from an interpreter call, or throws PythonError
 // when the call failed.
 inline OwnedRef checked(PyObject* new_reference) {
@@ -52,6 +69,10 @@ inline OwnedRef checked(PyObject* new_reference) {
 // A new str with a copy of static UTF-8 text. If the interpreter cannot make
 // it, its exception is printed and the operation ends in a Fault.
 OwnedRef make_str(std::string_view text);
+
+// As make_str(), for text known to be ASCII: the str is made at its exact
+// size and filled with one copy, without decoding.
+OwnedRef make_ascii_str(std::string_view text);
 
 // The names that end "' object cannot be converted to '...'" messages.
 inline constexpr std::string_view kStrTypeName = "str";
@@ -71,13 +92,21 @@ void ensure_error_set() noexcept;
 // boundary, then aborts the process. Installed as the terminate handler.
 [[noreturn]] void terminate_at_ffi_boundary() noexcept;
 
-// Installs terminate_at_ffi_boundary() as the process's terminate handler.
+// Installs terminate_at_ffi_boundary() as the terminate handler of the C++
+// runtime the module is linked with.
 void install_terminate_handler() noexcept;
 
 // Runs body and converts any exception it throws into a Python exception,
 // returning `failed` in that case.
+//
+// The forced unwind that ends a thread passes through. It is the one
+// exception that is not a C++ exception of the runtime at all: libstdc++
+// gives it a type of its own, abi::__forced_unwind, but with no object to
+// bind a handler to, and libc++ sees a foreign exception. Both enter only
+// `catch (...)`, where std::current_exception() is empty for it and for
+// nothing else, so it is rethrown there before anything is handled.
 template <typename Result, typename Body>
-Result guard(Result failed, Body&& body) noexcept {
+Result guard(Result failed, Body&& body) {
   try {
     return std::forward<Body>(body)();
   } catch (const PythonError&) {
@@ -87,23 +116,10 @@ Result guard(Result failed, Body&& body) noexcept {
   } catch (const std::exception& fault) {
     raise_internal_fault(fault.what());
   } catch (...) {
+    if (!std::current_exception()) throw;
     raise_internal_fault(nullptr);
   }
   return failed;
-}
-
-// As guard(), for operations that cannot return a failure (deallocation):
-// a failure is reported through the interpreter's unraisable-exception hook,
-// with `context` as the object it happened in.
-template <typename Body>
-void guard_unraisable(PyObject* context, Body&& body) noexcept {
-  if (guard(false, [&] {
-        std::forward<Body>(body)();
-        return true;
-      })) {
-    return;
-  }
-  PyErr_WriteUnraisable(context);
 }
 
 }  // namespace tessivar

@@ -7,6 +7,11 @@
 
 namespace tessivar::catalogue {
 
+// Icons per partition: partition p holds the catalogue positions from
+// kPartitionSize * p on, and the last partition holds the rest. The build
+// (CMakeLists.txt) and the tests read the number from this line.
+inline constexpr std::size_t kPartitionSize = 200;
+
 // Defined by the generated catalogue sources.
 extern const Icon kIcons[];
 

@@ -4,10 +4,10 @@
 // and the record holds their offsets and lengths, so the generated tables of
 // records need no load-time relocation and a record stays small inside every
 // Python object that carries one. Copying a record copies these numbers,
-// never the text.
+// never the text. A record of zeros reads as empty texts (label 0 is the
+// empty text), which is what an Icon made by Python code itself holds.
 #pragma once
 
-#include <cstddef>
 #include <cstdint>
 #include <string_view>
 

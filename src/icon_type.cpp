@@ -1,15 +1,19 @@
 #include "icon_type.hpp"
 
 #include <cstring>
+#include <iterator>
+#include <string>
 #include <string_view>
+#include <utility>
 
 #include "boundary.hpp"
+#include "icon_fields.hpp"
 #include "object_cell.hpp"
 
 namespace tessivar::icon_type {
 namespace {
 
-constexpr const char kClassName[] = "Icon";
+using icon_fields::kClassName;
 
 // An Icon object: the object header and the record, nothing else. Instances
 // are never changed after creation and are not tracked by the collector.
@@ -31,28 +35,26 @@ PyTypeObject* get_existing() {
     return get();
   } catch (const PythonError&) {
     PyErr_WriteUnraisable(nullptr);
-    throw Fault("failed to create type object for `Icon`");
+    throw Fault(std::string("failed to create type object for `") + kClassName + "`");
   }
 }
 
-template <std::string_view (Icon::*field)() const noexcept>
-PyObject* get_text(PyObject* self, void*) noexcept {
-  return guard<PyObject*>(nullptr, [self] {
-    return make_str((record_of(self).*field)()).release();
-  });
+// A text attribute. `make` turns the static text into a new str: the SVG
+// text, slug and version are ASCII by the generator's checks and are copied
+// as they are; the author may hold any UTF-8 and is decoded.
+template <std::string_view (Icon::*field)() const noexcept, OwnedRef (*make)(std::string_view)>
+PyObject* get_text(PyObject* self, void*) {
+  return guard<PyObject*>(nullptr, [self] { return make((record_of(self).*field)()).release(); });
 }
 
 PyObject* get_deprecated(PyObject* self, void*) noexcept {
   return PyBool_FromLong(record_of(self).deprecated());
 }
 
-PyObject* repr(PyObject* self) noexcept {
+PyObject* repr(PyObject* self) {
   return guard<PyObject*>(nullptr, [self] {
     PyTypeObject* type = get_existing();
-    if (!PyObject_TypeCheck(self, type)) {
-      PyErr_SetRaisedException(conversion_error(self, kClassName).release());
-      throw PythonError{};
-    }
+    if (!PyObject_TypeCheck(self, type)) raise_error(conversion_error(self, kClassName));
     constexpr std::string_view kBefore = "< Icon object for slug ";
     constexpr std::string_view kAfter = " >";
     const std::string_view slug = record_of(self).slug();
@@ -63,36 +65,35 @@ PyObject* repr(PyObject* self) noexcept {
       std::memcpy(end, part.data(), part.size());
       end += part.size();
     }
-    return make_str({text, static_cast<std::size_t>(end - text)}).release();
+    return make_ascii_str({text, static_cast<std::size_t>(end - text)}).release();
   });
 }
 
+// The record's texts are static; freeing an instance releases the object and
+// the reference to its type that the allocator took, nothing else.
 void dealloc(PyObject* self) noexcept {
-  // The object is going away: it must not be handed to the unraisable hook.
-  guard_unraisable(nullptr, [self] {
-    PyTypeObject* type = Py_TYPE(self);
-    freefunc free = type->tp_free;
-    if (free == nullptr) throw Fault("PyBaseObject_Type should have tp_free");
-    free(self);
-    Py_DECREF(type);
-  });
+  PyTypeObject* type = Py_TYPE(self);
+  type->tp_free(self);
+  Py_DECREF(type);
 }
 
-constexpr PyGetSetDef read_only(const char* name, getter get, const char* doc) {
-  return {.name = name, .get = get, .set = nullptr, .doc = doc, .closure = nullptr};
+constexpr PyGetSetDef read_only(icon_fields::Position position, getter get) {
+  const icon_fields::Field& field = icon_fields::kFields[position];
+  return {.name = field.name, .get = get, .set = nullptr, .doc = field.doc, .closure = nullptr};
 }
 
 PyGetSetDef getset[] = {
-    read_only("svg", get_text<&Icon::svg>, "The SVG data."),
-    read_only("slug", get_text<&Icon::slug>, "The slug to identify the icon."),
-    read_only("version", get_text<&Icon::version>, "The version of the icon."),
-    read_only("deprecated", get_deprecated, "A flag to indicate deprecation of the icon."),
-    read_only("author", get_text<&Icon::author>, "The author of the icon."),
+    read_only(icon_fields::kSvg, get_text<&Icon::svg, make_ascii_str>),
+    read_only(icon_fields::kSlug, get_text<&Icon::slug, make_ascii_str>),
+    read_only(icon_fields::kVersion, get_text<&Icon::version, make_ascii_str>),
+    read_only(icon_fields::kDeprecated, get_deprecated),
+    read_only(icon_fields::kAuthor, get_text<&Icon::author, make_str>),
     {},
 };
+static_assert(std::size(getset) == icon_fields::kFieldCount + 1);
 
 PyType_Slot slots[] = {
-    {Py_tp_doc, const_cast<char*>("A Generic structure to describe a single icon.")},
+    {Py_tp_doc, const_cast<char*>(icon_fields::kClassDoc)},
     {Py_tp_repr, reinterpret_cast<void*>(repr)},
     {Py_tp_getset, getset},
     {Py_tp_base, &PyBaseObject_Type},
@@ -114,10 +115,9 @@ PyType_Spec spec = {
   ensure_error_set();
   OwnedRef cause = OwnedRef::steal(PyErr_GetRaisedException());
   OwnedRef error = checked(PyObject_CallFunction(
-      PyExc_RuntimeError, "s", "An error occurred while initializing class Icon"));
+      PyExc_RuntimeError, "s", (std::string("An error occurred while initializing class ") + kClassName).c_str()));
   PyException_SetCause(error.get(), cause.release());
-  PyErr_SetRaisedException(error.release());
-  throw PythonError{};
+  raise_error(std::move(error));
 }
 
 }  // namespace
@@ -133,8 +133,7 @@ PyTypeObject* get() {
 
 OwnedRef create(const Icon& record) {
   PyTypeObject* type = get_existing();
-  allocfunc alloc = type->tp_alloc != nullptr ? type->tp_alloc : PyType_GenericAlloc;
-  PyObject* object = alloc(type, 0);
+  PyObject* object = type->tp_alloc(type, 0);
   if (object == nullptr) throw_python_error();
   reinterpret_cast<IconObject*>(object)->record = record;
   return OwnedRef::steal(object);

@@ -5,6 +5,7 @@
 #include <atomic>
 #include <cstdint>
 #include <mutex>
+#include <system_error>
 
 #include "boundary.hpp"
 #include "py_binding/module_body.hpp"
@@ -27,21 +28,25 @@ void check_interpreter() {
   if (id == -1) throw_python_error();
   std::int64_t expected = -1;
   if (!recorded_interpreter.compare_exchange_strong(expected, id) && expected != id) {
-    PyErr_SetString(PyExc_ImportError, "module tessivar does not support sub-interpreters");
-    throw PythonError{};
+    raise_error(PyExc_ImportError, "module tessivar does not support sub-interpreters");
   }
 }
 
 // Waits for the right to fill the module cell with this thread detached from
 // the interpreter, so that a thread filling it meanwhile can finish.
+// Reattaching is not left to a destructor: at exit the interpreter may end
+// this thread right there, and its unwind must be free to leave (releasing
+// the lock on its way).
 std::unique_lock<std::mutex> wait_for_fill_turn() {
   std::unique_lock<std::mutex> lock(fill_mutex, std::defer_lock);
   PyThreadState* thread_state = PyEval_SaveThread();
-  struct Reattach {
-    PyThreadState* thread_state;
-    ~Reattach() { PyEval_RestoreThread(thread_state); }
-  } reattach{thread_state};
-  lock.lock();
+  try {
+    lock.lock();
+  } catch (const std::system_error&) {
+    PyEval_RestoreThread(thread_state);
+    throw;
+  }
+  PyEval_RestoreThread(thread_state);
   return lock;
 }
 
@@ -51,9 +56,7 @@ OwnedRef create_module() {
   if (filling_on_this_thread) {
     // Code run while the module is built imports it again: waiting for the
     // cell here would wait for ourselves.
-    PyErr_SetString(PyExc_ImportError,
-                    "cannot import module tessivar while it is being initialized");
-    throw PythonError{};
+    raise_error(PyExc_ImportError, "cannot import module tessivar while it is being initialized");
   }
   std::unique_lock<std::mutex> fill_turn = wait_for_fill_turn();
   if (PyObject* module = module_cell.load()) return OwnedRef::share(module);
@@ -69,7 +72,8 @@ OwnedRef create_module() {
 }  // namespace
 }  // namespace tessivar
 
-PyMODINIT_FUNC PyInit_tessivar() noexcept {
+// Not noexcept, like every entry point: see boundary.hpp.
+PyMODINIT_FUNC PyInit_tessivar() {
   [[maybe_unused]] static const bool terminate_handler_installed =
       (tessivar::install_terminate_handler(), true);
   return tessivar::guard<PyObject*>(nullptr, [] { return tessivar::create_module().release(); });

@@ -4,6 +4,10 @@
 // scope. It is move-only, so the reference has exactly one owner at a time;
 // release() hands it over explicitly, for instance to the interpreter when a
 // function returns.
+//
+// A thread that the interpreter ends at exit unwinds through the module
+// without holding the interpreter (see boundary.hpp); the references it
+// held then stay with the exiting process instead of being released.
 #pragma once
 
 #include <Python.h>
@@ -32,7 +36,9 @@ class OwnedRef {
   }
   OwnedRef(const OwnedRef&) = delete;
   OwnedRef& operator=(const OwnedRef&) = delete;
-  ~OwnedRef() { Py_XDECREF(object_); }
+  ~OwnedRef() {
+    if (object_ != nullptr && PyThreadState_GetUnchecked() != nullptr) Py_DECREF(object_);
+  }
 
   PyObject* get() const noexcept { return object_; }
   explicit operator bool() const noexcept { return object_ != nullptr; }

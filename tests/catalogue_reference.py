@@ -1,7 +1,8 @@
 """The catalogue as the tests expect it, computed from icons.tsv on its own.
 
 Nothing here uses the module or the generator: this is the independent
-reading of the release that the built module is checked against.
+reading of the release that the built module is checked against. The tests
+derive every figure of the release from it; only test_release.py pins them.
 """
 
 from __future__ import annotations
@@ -9,15 +10,29 @@ from __future__ import annotations
 import dataclasses
 import functools
 import pathlib
+import re
 
 REPO = pathlib.Path(__file__).resolve().parent.parent
 CATALOGUE_TSV = REPO / "tools" / "catalogue-generator" / "icons.tsv"
-PARTITION_SIZE = 200
+
+# The names the module lists in __all__ before its constants.
+MODULE_NAMES = ["get_icon", "Icon"]
+
+# The bytes of an SVG text that are neither slug nor path data.
+SVG_FIXED_BYTES = 88
+
+
+def _partition_size() -> int:
+    """Icons per partition, from the one line of the sources that defines it."""
+    header = (REPO / "src" / "catalogue.hpp").read_text()
+    return int(re.search(r"kPartitionSize = (\d+);", header).group(1))
+
+
+PARTITION_SIZE = _partition_size()
 
 
 @dataclasses.dataclass(frozen=True)
 class ReferenceIcon:
-    position: int
     slug: str
     version: str
     deprecated: bool
@@ -38,9 +53,13 @@ class ReferenceIcon:
             "</svg>"
         )
 
-    @property
-    def partition(self) -> int:
-        return self.position // PARTITION_SIZE
+
+@dataclasses.dataclass(frozen=True)
+class ReferencePartition:
+    first: str
+    last: str
+    icons: int
+    deprecated: int
 
 
 @functools.cache
@@ -51,6 +70,21 @@ def reference_catalogue() -> tuple[ReferenceIcon, ...]:
     rows = [line.split("\t") for line in lines[1:]]
     rows.sort(key=lambda row: (row[0] + ".svg").encode())
     return tuple(
-        ReferenceIcon(position, slug, version, deprecated == "1", author, path)
-        for position, (slug, version, deprecated, author, path) in enumerate(rows)
+        ReferenceIcon(slug, version, deprecated == "1", author, path)
+        for slug, version, deprecated, author, path in rows
     )
+
+
+def reference_partitions() -> list[ReferencePartition]:
+    """Each partition's first and last slug, icons and deprecated icons."""
+    icons = reference_catalogue()
+    partitions = []
+    for start in range(0, len(icons), PARTITION_SIZE):
+        members = icons[start : start + PARTITION_SIZE]
+        partitions.append(ReferencePartition(
+            members[0].slug, members[-1].slug, len(members), sum(icon.deprecated for icon in members)))
+    return partitions
+
+
+def reference_deprecated() -> list[ReferenceIcon]:
+    return [icon for icon in reference_catalogue() if icon.deprecated]

@@ -1,10 +1,14 @@
 import os
+import pathlib
 import shutil
 import subprocess
+import sys
 
 import pytest
 
 from catalogue_reference import REPO, reference_catalogue
+
+CHROMIUM = "/usr/bin/chromium"
 
 
 def pytest_addoption(parser):
@@ -19,16 +23,61 @@ def catalogue():
     return reference_catalogue()
 
 
+@pytest.fixture
+def notices(monkeypatch):
+    """Every exception printed through sys.excepthook, as (type, value, traceback)."""
+    printed = []
+    monkeypatch.setattr(sys, "excepthook", lambda *exc_info: printed.append(exc_info))
+    return printed
+
+
+def build_tool(name: str) -> str:
+    """A build tool from this environment (the test extra installs them), else from PATH."""
+    local = pathlib.Path(sys.executable).parent / name
+    found = str(local) if local.exists() else shutil.which(name)
+    if found is None:
+        pytest.skip(f"{name} is not installed")
+    return found
+
+
 @pytest.fixture(scope="session")
-def generator(tmp_path_factory):
-    compiler = os.environ.get("CXX") or shutil.which("c++") or shutil.which("g++")
-    if compiler is None:
-        pytest.skip("no C++ compiler")
-    binary = tmp_path_factory.mktemp("generator") / "catalogue-generator"
-    sources = sorted(str(path) for path in (REPO / "tools" / "catalogue-generator").glob("*.cpp"))
-    subprocess.run(
-        [compiler, "-std=c++20", "-O1", "-Wall", "-Wextra", "-Werror", *os.environ.get("CXXFLAGS", "").split(),
-         "-I", str(REPO / "src"), *sources, "-o", str(binary)],
-        check=True,
-    )
-    return binary
+def native_build(tmp_path_factory):
+    """The project's own CMake build of the catalogue generator and the boundary probe.
+
+    Both are compiled and linked as the shipped module is, with warnings as
+    errors; with TESSIVAR_SANITIZE set in the environment, under the
+    sanitizers, as the sanitizer pass builds the module.
+    """
+    build = tmp_path_factory.mktemp("native")
+    cmake = build_tool("cmake")
+    configure = [
+        cmake, "-S", str(REPO), "-B", str(build), "-G", "Ninja",
+        f"-DCMAKE_MAKE_PROGRAM={build_tool('ninja')}",
+        f"-DPython_EXECUTABLE={sys.executable}",
+        "-DTESSIVAR_BOUNDARY_PROBE=ON",
+        "-DCMAKE_COMPILE_WARNING_AS_ERROR=ON",
+    ]
+    if os.environ.get("TESSIVAR_SANITIZE"):
+        configure.append("-DTESSIVAR_SANITIZE=ON")
+    for command in (configure, [cmake, "--build", str(build), "--target", "catalogue-generator", "boundary_probe"]):
+        result = subprocess.run(command, capture_output=True, text=True)
+        assert result.returncode == 0, result.stdout[-4000:] + result.stderr[-4000:]
+    return build
+
+
+@pytest.fixture(scope="session")
+def generator(native_build):
+    return native_build / "catalogue-generator"
+
+
+@pytest.fixture(scope="module")
+def browser():
+    """Headless Chromium from the distribution's package, driven by Playwright."""
+    sync_api = pytest.importorskip("playwright.sync_api")
+    if not pathlib.Path(CHROMIUM).exists():
+        pytest.skip("Chromium is not installed")
+    with sync_api.sync_playwright() as playwright:
+        browser = playwright.chromium.launch(
+            executable_path=CHROMIUM, args=["--headless", "--no-sandbox", "--disable-gpu"])
+        yield browser
+        browser.close()

@@ -22,9 +22,14 @@ import textwrap
 
 import pytest
 
+from catalogue_reference import MODULE_NAMES, reference_catalogue
+
 _testcapi = pytest.importorskip("_testcapi")
 
 TYPE_CREATION_CRASHES = sys.version_info[:3] < (3, 13, 18)
+
+# Every name the built module lists in __all__.
+NAMES = len(MODULE_NAMES) + len(reference_catalogue())
 
 # Fails creation part-way through the constants, after the Icon type exists.
 WARM_UP = 3000
@@ -49,7 +54,7 @@ PREPARE = FIND_SPEC + textwrap.dedent(
 )
 
 CREATE = (PREPARE if TYPE_CREATION_CRASHES else FIND_SPEC) + textwrap.dedent(
-    """
+    f"""
     assert "tessivar" not in sys.modules
 
     n = int(sys.argv[1])
@@ -71,7 +76,7 @@ CREATE = (PREPARE if TYPE_CREATION_CRASHES else FIND_SPEC) + textwrap.dedent(
     assert type(error).__name__ in ("MemoryError", "InternalFault"), repr(error)
 
     import tessivar
-    assert len(tessivar.__all__) == 7449
+    assert len(tessivar.__all__) == {NAMES}
     assert all(hasattr(tessivar, name) for name in tessivar.__all__)
     assert tessivar.ZODIAC_VIRGO.slug == "zodiac-virgo"
     print(type(error).__name__)
@@ -207,7 +212,7 @@ REENTRY = PREPARE + textwrap.dedent(
     print(seen[0])
     sys.excepthook = sys.__excepthook__
     import tessivar
-    assert len(tessivar.__all__) == 7449
+    assert len(tessivar.__all__) == {NAMES}
     """
 )
 

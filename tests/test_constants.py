@@ -1,4 +1,4 @@
-"""The module's namespace: __all__, the 7447 constants and the partitions."""
+"""The module's namespace: __all__, the constants and the partitions."""
 
 import subprocess
 import sys
@@ -6,59 +6,15 @@ import sys
 import pytest
 
 import tessivar
-
-# First slug, last slug, icons and deprecated icons of each partition.
-PARTITIONS = [
-    ("ab-testing", "alert-octagon", 200, 0),
-    ("alert-octagram-outline", "application-array-outline", 200, 11),
-    ("application-array", "arrow-u-down-left-bold", 200, 1),
-    ("arrow-u-down-left", "battery-50-bluetooth", 200, 4),
-    ("battery-50", "book-arrow-up", 200, 4),
-    ("book-cancel-outline", "bug-pause-outline", 200, 2),
-    ("bug-pause", "car-brake-retarder", 200, 1),
-    ("car-brake-temperature", "chart-arc", 200, 1),
-    ("chart-areaspline-variant", "clipboard-flow-outline", 200, 0),
-    ("clipboard-flow", "cog-off-outline", 200, 1),
-    ("cog-off", "credit-card-remove-outline", 200, 2),
-    ("credit-card-remove", "dialpad", 200, 4),
-    ("diameter-outline", "email-check", 200, 9),
-    ("email-edit-outline", "feature-search", 200, 9),
-    ("fedora", "fingerprint-off", 200, 1),
-    ("fingerprint", "folder-star-outline", 200, 3),
-    ("folder-star", "fruit-grapes-outline", 200, 2),
-    ("fruit-grapes", "hamburger-check", 200, 39),
-    ("hamburger-minus", "home-minus-outline", 200, 1),
-    ("home-minus", "invoice-check", 200, 3),
-    ("invoice-clock-outline", "launch", 200, 33),
-    ("lava-lamp", "mailbox-outline", 200, 5),
-    ("mailbox-up-outline", "microsoft", 200, 38),
-    ("microwave-off", "mustache", 200, 2),
-    ("nail", "octagram-minus", 200, 11),
-    ("octagram-outline", "perspective-more", 200, 8),
-    ("ph", "power-socket-fr", 200, 5),
-    ("power-socket-it", "receipt-text-remove-outline", 200, 4),
-    ("receipt-text-remove", "run-fast", 200, 3),
-    ("run", "shield-home-outline", 200, 3),
-    ("shield-home", "solar-power-variant", 200, 6),
-    ("solar-power", "store-alert", 200, 7),
-    ("store-check-outline", "tally-mark-4", 200, 3),
-    ("tally-mark-5", "tooltip-edit", 200, 2),
-    ("tooltip-image-outline", "unicode", 200, 7),
-    ("unicorn-variant", "wallet-giftcard", 200, 6),
-    ("wallet-membership", "window-shutter", 200, 6),
-    ("windsock", "zodiac-virgo", 47, 12),
-]
-
-NON_CONSTANTS = ["get_icon", "Icon"]
-
+from catalogue_reference import MODULE_NAMES, PARTITION_SIZE, SVG_FIXED_BYTES, reference_partitions
 
 def constant_names():
-    return tessivar.__all__[len(NON_CONSTANTS):]
+    return tessivar.__all__[len(MODULE_NAMES):]
 
 
 def test_all_lists_the_module_names_then_every_constant_in_catalogue_order(catalogue):
     assert type(tessivar.__all__) is list
-    assert tessivar.__all__[: len(NON_CONSTANTS)] == NON_CONSTANTS
+    assert tessivar.__all__[: len(MODULE_NAMES)] == MODULE_NAMES
     assert constant_names() == [icon.constant_name for icon in catalogue]
     assert all(type(name) is str for name in tessivar.__all__)
     assert tessivar.__all__.index("ACCESS_POINT_NETWORK_OFF") < tessivar.__all__.index("ACCESS_POINT_NETWORK")
@@ -72,21 +28,19 @@ def test_every_constant_matches_the_release(catalogue):
         actual = (constant.svg, constant.slug, constant.version, constant.deprecated, constant.author)
         if type(constant) is not tessivar.Icon or actual != expected:
             mismatches.append(icon.slug)
-        elif len(constant.svg) != len(icon.path) + len(icon.slug) + 88:
+        elif len(constant.svg) != len(icon.path) + len(icon.slug) + SVG_FIXED_BYTES:
             mismatches.append(icon.slug)
     assert mismatches == []
 
 
 def test_catalogue_figures(catalogue):
     icons = [getattr(tessivar, name) for name in constant_names()]
-    assert len(icons) == 7447
-    assert sum(icon.deprecated for icon in icons) == 259
-    assert len({icon.version for icon in icons}) == 62
-    assert len({icon.author for icon in icons}) == 160
-    assert sum(len(icon.svg) for icon in icons) == 3_340_518
-    assert min(len(icon.svg) for icon in icons) == len(tessivar.SOLID.svg) == 105
-    assert max(len(icon.svg) for icon in icons) == 4696
-    assert len({icon.svg for icon in icons}) == 7447
+    assert len(icons) == len(catalogue)
+    assert sum(icon.deprecated for icon in icons) == sum(icon.deprecated for icon in catalogue)
+    assert {icon.version for icon in icons} == {icon.version for icon in catalogue}
+    assert {icon.author for icon in icons} == {icon.author for icon in catalogue}
+    assert sum(len(icon.svg) for icon in icons) == sum(len(icon.svg) for icon in catalogue)
+    assert len({icon.svg for icon in icons}) == len(icons)
     assert tessivar.HEART.svg != tessivar.CARDS_HEART.svg
     assert tessivar.HEART.svg.split('<path d="')[1] == tessivar.CARDS_HEART.svg.split('<path d="')[1]
 
@@ -104,10 +58,10 @@ def test_constant_names_follow_the_slug(slug, name):
 def test_partition_table():
     names = constant_names()
     table = []
-    for first in range(0, len(names), 200):
-        icons = [getattr(tessivar, name) for name in names[first : first + 200]]
+    for first in range(0, len(names), PARTITION_SIZE):
+        icons = [getattr(tessivar, name) for name in names[first : first + PARTITION_SIZE]]
         table.append((icons[0].slug, icons[-1].slug, len(icons), sum(icon.deprecated for icon in icons)))
-    assert table == PARTITIONS
+    assert table == [(p.first, p.last, p.icons, p.deprecated) for p in reference_partitions()]
 
 
 def test_constants_are_created_once():

@@ -8,7 +8,7 @@ import zipfile
 
 import pytest
 
-from catalogue_reference import REPO
+from catalogue_reference import MODULE_NAMES, REPO, reference_catalogue
 
 pytestmark = pytest.mark.packaging
 
@@ -28,7 +28,13 @@ def dist(tmp_path_factory):
     return sdist, wheel
 
 
-def test_wheel_holds_the_module_the_stubs_and_the_notices(dist):
+KIT_FILES = [
+    "tessivar_kit/__init__.py", "tessivar_kit/jinja.py", "tessivar_kit/py.typed",
+    "tessivar_kit/templatetags/__init__.py", "tessivar_kit/templatetags/tessivar_icons.py",
+]
+
+
+def test_wheel_holds_the_module_the_stubs_the_kit_and_the_notices(dist):
     _, wheel = dist
     assert wheel.name.startswith(f"tessivar-0.1.0-{PYTHON_TAG}-{PYTHON_TAG}-")
     names = sorted(zipfile.ZipFile(wheel).namelist())
@@ -38,6 +44,7 @@ def test_wheel_holds_the_module_the_stubs_and_the_notices(dist):
     assert names == sorted([
         module,
         "tessivar-stubs/__init__.pyi",
+        *KIT_FILES,
         info + "METADATA", info + "RECORD", info + "WHEEL",
         info + "licenses/LICENSE", info + "licenses/NOTICE",
     ])
@@ -64,7 +71,7 @@ def test_sdist_holds_the_sources_and_the_catalogue(dist):
     names = tarfile.open(sdist).getnames()
     root = "tessivar-0.1.0/"
     for needed in ("pyproject.toml", "CMakeLists.txt", "NOTICE", "LICENSE", "README.md",
-                   "tools/catalogue-generator/icons.tsv", "src/module.cpp"):
+                   "tools/catalogue-generator/icons.tsv", "src/module.cpp", *("kit/" + name for name in KIT_FILES)):
         assert root + needed in names
     assert not any("/generated/" in name or name.endswith(".so") for name in names)
 
@@ -76,7 +83,9 @@ def test_wheel_installs_and_imports_in_a_fresh_environment(dist, tmp_path):
     python = venv / "bin" / "python"
     subprocess.run([str(python), "-m", "pip", "install", "--no-index", "--quiet", str(wheel)], check=True)
     result = subprocess.run(
-        [str(python), "-c", "import tessivar; print(tessivar.get_icon('zodiac-virgo').slug, len(tessivar.__all__))"],
+        [str(python), "-c", "import tessivar, tessivar_kit; print(tessivar.get_icon('zodiac-virgo').slug, "
+         "len(tessivar.__all__), tessivar_kit.render('rocket', size=16)[:70])"],
         capture_output=True, text=True, cwd=tmp_path, check=True,
     )
-    assert result.stdout == "zodiac-virgo 7449\n"
+    names = len(MODULE_NAMES) + len(reference_catalogue())
+    assert result.stdout == f'zodiac-virgo {names} <svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 24 24" width="16"\n'

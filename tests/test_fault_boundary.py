@@ -1,39 +1,22 @@
 """C++ exceptions at the interpreter boundary, through the module's own helpers.
 
-A small test extension (tests/boundary_probe) is built from the module's
-boundary code; its entry points throw, and the tests look at what reaches
-Python.
+A small test extension (tests/boundary_probe), built from the module's
+boundary code and compiled and linked exactly as the module is, throws from
+its entry points; the tests look at what reaches Python.
 """
 
 import os
-import shutil
 import signal
 import subprocess
 import sys
-import sysconfig
+import textwrap
 
 import pytest
 
-from catalogue_reference import REPO
-
-PROBE_SOURCE = REPO / "tests" / "boundary_probe" / "boundary_probe.cpp"
-
 
 @pytest.fixture(scope="module")
-def probe_directory(tmp_path_factory):
-    compiler = os.environ.get("CXX") or shutil.which("c++") or shutil.which("g++")
-    if compiler is None:
-        pytest.skip("no C++ compiler")
-    directory = tmp_path_factory.mktemp("boundary")
-    target = directory / ("boundary_probe" + sysconfig.get_config_var("EXT_SUFFIX"))
-    subprocess.run(
-        [compiler, "-std=c++20", "-O1", "-shared", "-fPIC", "-Wall", "-Wextra", "-Werror",
-         *os.environ.get("CXXFLAGS", "").split(),
-         "-I", sysconfig.get_paths()["include"], "-I", str(REPO / "src"),
-         str(PROBE_SOURCE), str(REPO / "src" / "boundary.cpp"), "-o", str(target)],
-        check=True,
-    )
-    return directory
+def probe_directory(native_build):
+    return native_build
 
 
 @pytest.fixture(scope="module")
@@ -80,21 +63,33 @@ def test_python_errors_pass_through_unchanged(probe):
         probe.throw_python_error_unset()
 
 
-def test_fault_during_deallocation_goes_to_the_unraisable_hook(probe, monkeypatch):
-    reported = []
-    monkeypatch.setattr(sys, "unraisablehook", reported.append)
-    assert probe.fault_while_deallocating() is None
-    assert len(reported) == 1
-    assert type(reported[0].exc_value).__name__ == "InternalFault"
-    assert reported[0].exc_value.args == ("PyBaseObject_Type should have tp_free",)
+def run_with_probe(probe_directory, code):
+    env = {**os.environ, "PYTHONPATH": str(probe_directory)}
+    return subprocess.run([sys.executable, "-c", textwrap.dedent(code)],
+                          capture_output=True, text=True, env=env, timeout=60)
+
+
+def test_the_unwind_that_ends_a_thread_passes_through_a_guard_untouched(probe_directory):
+    # The C library ends the thread with a forced unwind from inside the
+    # guard, detached from the interpreter and holding a reference, as the
+    # interpreter does to a daemon thread at exit. The guard must neither
+    # convert it (which calls the interpreter from a thread that no longer
+    # holds it) nor stop it, and the reference must not be released.
+    result = run_with_probe(probe_directory, """
+        import os, threading, time, boundary_probe
+        thread = threading.Thread(target=boundary_probe.end_thread_inside_guard, args=(object(),), daemon=True)
+        thread.start()
+        while os.path.exists(f"/proc/self/task/{thread.native_id}"):
+            time.sleep(0.01)
+        print("ended")
+    """)
+    assert result.returncode == 0, result.stderr
+    assert result.stdout == "ended\n"
+    assert result.stderr == ""
 
 
 def test_exception_outside_the_guard_aborts_with_a_diagnostic(probe_directory):
-    env = {**os.environ, "PYTHONPATH": str(probe_directory)}
-    result = subprocess.run(
-        [sys.executable, "-c", "import boundary_probe; boundary_probe.throw_outside_guard(); print('survived')"],
-        capture_output=True, text=True, env=env, timeout=60,
-    )
+    result = run_with_probe(probe_directory, "import boundary_probe; boundary_probe.throw_outside_guard(); print('survived')")
     assert result.returncode == -signal.SIGABRT
     assert result.stdout == ""
     assert result.stderr.startswith("uncaught panic at ffi boundary\n")

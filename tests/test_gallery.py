@@ -1,15 +1,13 @@
 """The icon gallery, opened in a real headless browser."""
 
-import pathlib
 import subprocess
 import sys
 
 import pytest
 
 import tessivar
-from catalogue_reference import REPO
+from catalogue_reference import REPO, reference_catalogue, reference_deprecated
 
-CHROMIUM = "/usr/bin/chromium"
 SCREENSHOT = REPO / "build" / "gallery.png"
 
 pytestmark = pytest.mark.browser
@@ -22,18 +20,6 @@ def gallery(tmp_path_factory):
                             capture_output=True, text=True, timeout=120)
     assert result.returncode == 0, result.stderr
     return page
-
-
-@pytest.fixture(scope="module")
-def browser():
-    sync_api = pytest.importorskip("playwright.sync_api")
-    if not pathlib.Path(CHROMIUM).exists():
-        pytest.skip("Chromium is not installed")
-    with sync_api.sync_playwright() as playwright:
-        browser = playwright.chromium.launch(
-            executable_path=CHROMIUM, args=["--headless", "--no-sandbox", "--disable-gpu"])
-        yield browser
-        browser.close()
 
 
 def matching(*words):
@@ -55,9 +41,10 @@ def test_gallery_shows_every_icon_and_filters_as_you_type(gallery, browser):
     page = browser.new_page(viewport={"width": 1280, "height": 900})
     page.goto(gallery.as_uri())
     page.wait_for_selector("#count[data-shown]")
-    assert page.locator(".card").count() == 7447
-    assert shown(page) == 7447
-    assert page.locator(".card.deprecated .badge").count() == 259
+    icons, deprecated = len(reference_catalogue()), len(reference_deprecated())
+    assert page.locator(".card").count() == icons
+    assert shown(page) == icons
+    assert page.locator(".card.deprecated .badge").count() == deprecated
 
     first = page.locator(".card").first
     assert first.get_attribute("data-name") == "AB_TESTING"
@@ -66,7 +53,7 @@ def test_gallery_shows_every_icon_and_filters_as_you_type(gallery, browser):
 
     page.locator("#search").press_sequentially("zodiac")
     page.wait_for_function("document.querySelector('#count').dataset.shown === '%d'" % matching("zodiac"))
-    assert shown(page) == matching("zodiac") == 12
+    assert shown(page) == matching("zodiac") > 0
     page.screenshot(path=str(SCREENSHOT), full_page=False)
 
     page.locator("#search").fill("ARROW_UP bold")
@@ -79,7 +66,7 @@ def test_gallery_shows_every_icon_and_filters_as_you_type(gallery, browser):
 
     page.locator("#search").fill("")
     page.locator("#hide-deprecated").check()
-    page.wait_for_function("document.querySelector('#count').dataset.shown === '7188'")
+    page.wait_for_function("document.querySelector('#count').dataset.shown === '%d'" % (icons - deprecated))
     page.close()
 
 

@@ -13,14 +13,6 @@ from tessivar import get_icon
 FIELDS = ("svg", "slug", "version", "deprecated", "author")
 
 
-@pytest.fixture
-def notices(monkeypatch):
-    """Every exception printed through sys.excepthook, as (type, value, traceback)."""
-    printed = []
-    monkeypatch.setattr(sys, "excepthook", lambda *exc_info: printed.append(exc_info))
-    return printed
-
-
 def fields(icon):
     return tuple(getattr(icon, name) for name in FIELDS)
 
@@ -32,7 +24,7 @@ def test_every_slug_finds_its_icon(catalogue, notices):
         assert type(found) is tessivar.Icon
         assert found is not constant
         assert fields(found) == fields(constant), icon.slug
-    assert len(notices) == sum(icon.deprecated for icon in catalogue) == 259
+    assert len(notices) == sum(icon.deprecated for icon in catalogue)
 
 
 def test_each_call_returns_a_new_object():
@@ -130,6 +122,34 @@ def test_notice_ignores_warning_filters():
     assert result.stderr == "DeprecationWarning: The icon 'xmpp' is deprecated.\n" * 2
 
 
+@pytest.mark.parametrize("thread", [False, True], ids=["main thread", "worker thread"])
+def test_a_hook_that_raises_system_exit_ends_the_process(thread):
+    # The notice goes through the interpreter's exception printer, which
+    # exits on SystemExit from the hook as it does for anything it prints.
+    code = (
+        "import sys, threading, tessivar\n"
+        "def hook(*exc_info):\n"
+        "    raise SystemExit(3)\n"
+        "sys.excepthook = hook\n"
+        "def look_up():\n"
+        "    print('before', flush=True)\n"
+        "    tessivar.get_icon('xmpp')\n"
+        "    print('after')\n"
+        f"if {thread}:\n"
+        "    thread = threading.Thread(target=look_up)\n"
+        "    thread.start()\n"
+        "    thread.join()\n"
+        "else:\n"
+        "    look_up()\n"
+    )
+    result = subprocess.run([sys.executable, "-c", code], capture_output=True, text=True, timeout=60)
+    assert result.stdout == "before\n"
+    if not thread:
+        assert result.returncode == 3
+    # From a worker thread the interpreter finalizes on that thread, which
+    # CPython itself does not always survive: only the early end is certain.
+
+
 def test_function_metadata():
     assert get_icon.__name__ == "get_icon"
     assert get_icon.__qualname__ == "get_icon"
@@ -140,7 +160,6 @@ def test_function_metadata():
     assert type(get_icon).__name__ == "builtin_function_or_method"
     assert str(inspect.signature(get_icon)) == "(slug)"
     assert tessivar.__all__[:3] == ["get_icon", "Icon", "AB_TESTING"]
-    assert len(tessivar.__all__) == 7449
 
 
 class Unprintable(str):

@@ -2,6 +2,7 @@
 
 import copy
 import pickle
+import subprocess
 import sys
 import weakref
 
@@ -82,6 +83,7 @@ def test_equality_and_hash_are_by_identity():
         pytest.param(lambda: weakref.ref(tessivar.AB_TESTING), id="weakref"),
         pytest.param(lambda: copy.copy(tessivar.AB_TESTING), id="copy"),
         pytest.param(lambda: pickle.dumps(tessivar.AB_TESTING), id="pickle"),
+        pytest.param(lambda: pickle.dumps(tessivar.AB_TESTING, 2), id="pickle-protocol-2"),
     ],
 )
 def test_refused_with_type_error(action):
@@ -105,6 +107,13 @@ def test_instances_are_read_only(action):
     assert not hasattr(icon, "__dict__")
 
 
+@pytest.mark.parametrize("protocol", [0, 1])
+def test_old_pickle_protocols_write_what_cannot_be_loaded(protocol):
+    data = pickle.dumps(tessivar.AB_TESTING, protocol)
+    with pytest.raises(TypeError, match=r"object.__new__\(tessivar.Icon\) is not safe"):
+        pickle.loads(data)
+
+
 def test_class_attributes_can_be_set():
     tessivar.Icon.extra = 1
     try:
@@ -125,3 +134,19 @@ def test_reading_attributes_leaks_nothing():
     after = sys.getrefcount(tessivar.Icon), sys.getallocatedblocks()
     assert after[0] == before[0]
     assert after[1] - before[1] < 50
+
+
+def test_a_class_made_instantiable_by_python_code_gives_empty_records():
+    # The class is deliberately not immutable, so its __new__ can be replaced
+    # and deleted, which leaves object's. Such an icon holds a record of
+    # zeros, which reads as empty texts.
+    code = (
+        "import tessivar\n"
+        "tessivar.Icon.__new__ = lambda cls: object.__new__(cls)\n"
+        "del tessivar.Icon.__new__\n"
+        "icon = tessivar.Icon()\n"
+        "print(repr(icon), [icon.svg, icon.slug, icon.version, icon.author, icon.deprecated])\n"
+    )
+    result = subprocess.run([sys.executable, "-c", code], capture_output=True, text=True, timeout=60)
+    assert result.returncode == 0, result.stderr
+    assert result.stdout == "< Icon object for slug  > ['', '', '', '', False]\n"

@@ -1,7 +1,6 @@
 """Property-based tests: get_icon over arbitrary input, and the generator's reader."""
 
 import string
-import sys
 
 import pytest
 from hypothesis import HealthCheck, given, settings
@@ -9,7 +8,7 @@ from hypothesis import strategies as st
 
 import tessivar
 from catalogue_reference import reference_catalogue
-from test_generator import GOOD_ROWS, HEADER, run_generator
+from generator_input import GOOD_INPUT, run_generator
 
 BY_SLUG = {icon.slug: icon for icon in reference_catalogue()}
 SLUGS = sorted(BY_SLUG)
@@ -56,13 +55,6 @@ def is_encodable(text):
     return True
 
 
-@pytest.fixture
-def notices(monkeypatch):
-    printed = []
-    monkeypatch.setattr(sys, "excepthook", lambda kind, value, traceback: printed.append(value))
-    return printed
-
-
 @settings(max_examples=3000, deadline=None, suppress_health_check=[HealthCheck.function_scoped_fixture])
 @given(text=texts)
 def test_get_icon_agrees_with_the_release(text, notices):
@@ -80,7 +72,7 @@ def test_get_icon_agrees_with_the_release(text, notices):
         return
     assert (found.svg, found.slug, found.version, found.deprecated, found.author) == (
         expected.svg, expected.slug, expected.version, expected.deprecated, expected.author)
-    assert [notice.args for notice in notices] == ([(f"The icon '{text}' is deprecated.",)] if expected.deprecated else [])
+    assert [value.args for _, value, _ in notices] == ([(f"The icon '{text}' is deprecated.",)] if expected.deprecated else [])
 
 
 argument_values = st.one_of(
@@ -126,9 +118,6 @@ def test_call_shapes_follow_the_call_convention(positional, keywords, notices):
     if detail is not None:
         assert caught.value.args == (detail,)
     assert caught.value.__cause__ is None
-
-
-GOOD_INPUT = (HEADER + "".join(GOOD_ROWS)).encode()
 
 
 @st.composite

@@ -4,6 +4,8 @@ import subprocess
 import sys
 import textwrap
 
+from catalogue_reference import MODULE_NAMES, reference_catalogue
+
 
 # Each test runs in a fresh interpreter, with a tiny switch interval so that
 # threads interleave as often as the interpreter allows.
@@ -35,7 +37,7 @@ def run_python(code):
 
 def test_threads_importing_at_once_get_one_module():
     output = run_python(
-        """
+        f"""
         modules = []
 
         def load():
@@ -45,7 +47,7 @@ def test_threads_importing_at_once_get_one_module():
         run_in_threads(load)
         assert len(modules) == 8
         assert all(module is modules[0] for module in modules)
-        assert len(modules[0].__all__) == 7449
+        assert len(modules[0].__all__) == {len(MODULE_NAMES) + len(reference_catalogue())}
         print("ok")
         """
     )

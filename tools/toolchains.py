@@ -58,6 +58,9 @@ ZIG_IN_ROOT = "/opt/tessivar-zig"
 # Variables that carry pip's settings and the certificates it must trust.
 PASSED_VARIABLES = ("SSL_CERT_FILE", "REQUESTS_CA_BUNDLE", "CURL_CA_BUNDLE")
 CHROOT_PATH = "/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin"
+# The builds of CI and releases fail on a compiler warning; a user's install
+# from the sdist does not.
+WARNINGS_AS_ERRORS = {"SKBUILD_CMAKE_DEFINE": "CMAKE_COMPILE_WARNING_AS_ERROR=ON"}
 
 
 class Missing(Exception):

@@ -13,14 +13,6 @@ namespace {
 
 constexpr std::string_view kParameter = "slug";
 
-// Raises TypeError with `message`, the way every parsing error is raised.
-[[noreturn]] void throw_type_error(const std::string& message) {
-  OwnedRef text =
-      checked(PyUnicode_FromStringAndSize(message.data(), static_cast<Py_ssize_t>(message.size())));
-  PyErr_SetObject(PyExc_TypeError, text.get());
-  throw PythonError{};
-}
-
 std::string utf8_of(PyObject* str) {
   Py_ssize_t size = 0;
   const char* utf8 = PyUnicode_AsUTF8AndSize(str, &size);
@@ -28,9 +20,20 @@ std::string utf8_of(PyObject* str) {
   return {utf8, static_cast<std::size_t>(size)};
 }
 
-// str() of a keyword name for an error message. Lone surrogates show as
-// U+FFFD, one for each byte of their encoded form; a name whose str() fails
-// is reported as unraisable and shown by its type.
+// The UTF-8 text of a str for an error message, with lone surrogates shown
+// as U+FFFD, one for each byte of their encoded form.
+std::string readable_utf8(PyObject* text) {
+  Py_ssize_t size = 0;
+  if (const char* utf8 = PyUnicode_AsUTF8AndSize(text, &size)) return {utf8, static_cast<std::size_t>(size)};
+  PyErr_Clear();
+  OwnedRef bytes = checked(PyUnicode_AsEncodedString(text, "utf-8", "surrogatepass"));
+  OwnedRef lossy = checked(
+      PyUnicode_DecodeUTF8(PyBytes_AS_STRING(bytes.get()), PyBytes_GET_SIZE(bytes.get()), "replace"));
+  return utf8_of(lossy.get());
+}
+
+// str() of a keyword name for an error message. A name whose str() fails is
+// reported as unraisable and shown by its type.
 std::string render_keyword(PyObject* name) {
   OwnedRef text = OwnedRef::steal(PyObject_Str(name));
   if (!text) {
@@ -43,19 +46,16 @@ std::string render_keyword(PyObject* name) {
     }
     return std::string("<unprintable ") + utf8 + " object>";
   }
-  Py_ssize_t size = 0;
-  if (const char* utf8 = PyUnicode_AsUTF8AndSize(text.get(), &size)) {
-    return {utf8, static_cast<std::size_t>(size)};
-  }
-  PyErr_Clear();
-  OwnedRef bytes = checked(PyUnicode_AsEncodedString(text.get(), "utf-8", "surrogatepass"));
-  OwnedRef lossy = checked(
-      PyUnicode_DecodeUTF8(PyBytes_AS_STRING(bytes.get()), PyBytes_GET_SIZE(bytes.get()), "replace"));
-  return utf8_of(lossy.get());
+  std::string rendered = readable_utf8(text.get());
+  // str() may have made an object of the caller's whose finalizer runs
+  // Python code. It is released here, not by a destructor, so that a thread
+  // the interpreter ends in that code can unwind (boundary.hpp).
+  Py_DECREF(text.release());
+  return rendered;
 }
 
 [[noreturn]] void throw_unexpected_keyword(PyObject* name) {
-  throw_type_error("get_icon() got an unexpected keyword argument '" + render_keyword(name) + "'");
+  raise_error(PyExc_TypeError, "get_icon() got an unexpected keyword argument '" + render_keyword(name) + "'");
 }
 
 // An exact TypeError about the argument becomes "argument 'slug': ..." with
@@ -70,10 +70,7 @@ OwnedRef argument_error(OwnedRef error) {
   return wrapped;
 }
 
-[[noreturn]] void throw_argument_error(OwnedRef error) {
-  PyErr_SetRaisedException(argument_error(std::move(error)).release());
-  throw PythonError{};
-}
+[[noreturn]] void throw_argument_error(OwnedRef error) { raise_error(argument_error(std::move(error))); }
 
 // The slug argument of a fast call, as the UTF-8 text inside the str.
 SlugText parse_slug(PyObject* const* args, Py_ssize_t positional, PyObject* keyword_names) {
@@ -87,8 +84,10 @@ SlugText parse_slug(PyObject* const* args, Py_ssize_t positional, PyObject* keyw
   }
   PyObject* slug = positional > 0 ? args[0] : nullptr;
   if (positional > 1) {
-    throw_type_error("get_icon() takes 1 positional arguments but " + std::to_string(positional) +
-                     " were given");
+    // "1 positional arguments" is the message callers match on, plural
+    // included; it is not to be corrected.
+    raise_error(PyExc_TypeError,
+                "get_icon() takes 1 positional arguments but " + std::to_string(positional) + " were given");
   }
   if (keyword_names != nullptr) {
     const Py_ssize_t keywords = PyTuple_GET_SIZE(keyword_names);
@@ -101,11 +100,11 @@ SlugText parse_slug(PyObject* const* args, Py_ssize_t positional, PyObject* keyw
         throw_unexpected_keyword(name);
       }
       if (std::string_view(utf8, static_cast<std::size_t>(size)) != kParameter) throw_unexpected_keyword(name);
-      if (slug != nullptr) throw_type_error("get_icon() got multiple values for argument 'slug'");
+      if (slug != nullptr) raise_error(PyExc_TypeError, "get_icon() got multiple values for argument 'slug'");
       slug = args[positional + i];
     }
   }
-  if (slug == nullptr) throw_type_error("get_icon() missing 1 required positional argument: 'slug'");
+  if (slug == nullptr) raise_error(PyExc_TypeError, "get_icon() missing 1 required positional argument: 'slug'");
 
   if (!PyUnicode_Check(slug)) throw_argument_error(conversion_error(slug, kStrTypeName));
   Py_ssize_t size = 0;
@@ -115,7 +114,7 @@ SlugText parse_slug(PyObject* const* args, Py_ssize_t positional, PyObject* keyw
 }
 
 PyObject* get_icon_entry(PyObject* /*module*/, PyObject* const* args, Py_ssize_t positional,
-                         PyObject* keyword_names) noexcept {
+                         PyObject* keyword_names) {
   return guard<PyObject*>(nullptr, [&] {
     const std::optional<Icon> icon = get_icon(parse_slug(args, positional, keyword_names));
     if (!icon) return Py_NewRef(Py_None);

@@ -1,6 +1,7 @@
 // Finding an icon by its exact slug.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -15,12 +16,13 @@ namespace tessivar::finder {
 // or null. For a deprecated icon the deprecation notice is printed through
 // the interpreter's exception printer before the record is returned. Never
 // fails and never leaves a Python exception set; the calling thread must
-// hold the interpreter.
-const Icon* find_icon(SlugText text) noexcept;
+// hold the interpreter. Not noexcept: the notice runs Python code, and a
+// thread the interpreter ends there unwinds through here (boundary.hpp).
+const Icon* find_icon(SlugText text);
 
 // As find_icon(), giving a copy of the record. Inline, so that the copy goes
 // straight to where the caller keeps it.
-inline std::optional<Icon> get_icon(SlugText text) noexcept {
+inline std::optional<Icon> get_icon(SlugText text) {
   if (const Icon* icon = find_icon(text)) return *icon;
   return std::nullopt;
 }
@@ -40,25 +42,20 @@ struct DeprecationMessages {
 };
 
 // Prints the deprecation notice of the partition's icon at `index`.
-void emit_deprecation_notice(const DeprecationMessages& messages, unsigned index) noexcept;
-
-// The catalogue positions a partition holds.
-struct PartitionRange {
-  std::uint16_t first;
-  std::uint16_t count;
-};
+void emit_deprecation_notice(const DeprecationMessages& messages, unsigned index);
 
 // Prints the deprecation notice of a partition's icon, given its index.
-using NoticePrinter = void (*)(unsigned index) noexcept;
+using NoticePrinter = void (*)(unsigned index);
 
-// The record of the partition's icon at `index` if its slug equals `text`,
-// or null. A deprecated icon's notice is printed before it is returned.
-// Inline, so that each partition's find_part_N compiles it with its own
-// range; the notice, rarely needed, stays out of line.
-inline const Icon* find_in_partition(PartitionRange range, SlugText text, unsigned index,
-                                     NoticePrinter print_notice) noexcept {
-  if (index >= range.count) return nullptr;
-  const Icon& icon = catalogue::icon_at(range.first + index);
+// The record of the icon at `index` in the partition that starts at catalogue
+// position `first`, if its slug equals `text`; otherwise null. The slug index
+// only names places that hold an icon. A deprecated icon's notice is printed
+// before it is returned. Inline, so that each partition's find_part_N
+// compiles it with its own position; the notice, rarely needed, stays out of
+// line.
+inline const Icon* find_in_partition(std::size_t first, SlugText text, unsigned index,
+                                     NoticePrinter print_notice) {
+  const Icon& icon = catalogue::icon_at(first + index);
   if (icon.slug_length != text.size() || !same_bytes(icon.slug().data(), text.data(), text.size())) {
     return nullptr;
   }

@@ -5,6 +5,7 @@
 #include "boundary.hpp"
 #include "catalogue.hpp"
 #include "finder/get_icon.hpp"
+#include "icon_fields.hpp"
 #include "icon_type.hpp"
 #include "object_cell.hpp"
 #include "py_binding/parts.hpp"
@@ -66,13 +67,10 @@ PyObject* namespace_of(PyObject* module) { return PyModule_GetDict(module); }
 OwnedRef all_list(PyObject* module) {
   PyObject* name = interned(all_name, "__all__");
   PyObject* all = nullptr;
-  if (PyDict_GetItemRef(namespace_of(module), name, &all) < 0) throw PythonError{};
+  if (PyDict_GetItemRef(namespace_of(module), name, &all) < 0) throw_python_error();
   if (all != nullptr) {
     OwnedRef owned = OwnedRef::steal(all);
-    if (!PyList_Check(all)) {
-      PyErr_SetRaisedException(conversion_error(all, kListTypeName).release());
-      throw PythonError{};
-    }
+    if (!PyList_Check(all)) raise_error(conversion_error(all, kListTypeName));
     return owned;
   }
   PyObject* list = PyList_New(0);
@@ -81,7 +79,7 @@ OwnedRef all_list(PyObject* module) {
     throw Fault("Python API call failed");
   }
   OwnedRef owned = OwnedRef::steal(list);
-  if (PyDict_SetItem(namespace_of(module), name, list) < 0) throw PythonError{};
+  if (PyDict_SetItem(namespace_of(module), name, list) < 0) throw_python_error();
   return owned;
 }
 
@@ -89,17 +87,14 @@ OwnedRef all_list(PyObject* module) {
 void add_functions(PyObject* module) {
   OwnedRef function = finder::make_get_icon_function(module);
   OwnedRef name = checked(PyObject_GetAttr(function.get(), interned(name_name, "__name__")));
-  if (!PyUnicode_Check(name.get())) {
-    PyErr_SetRaisedException(conversion_error(name.get(), kStrTypeName).release());
-    throw PythonError{};
-  }
+  if (!PyUnicode_Check(name.get())) raise_error(conversion_error(name.get(), kStrTypeName));
   add_attribute(module, name.get(), function.get());
 }
 
 // Class phase.
 void add_classes(PyObject* module) {
   PyObject* type = reinterpret_cast<PyObject*>(icon_type::get());
-  add_attribute(module, make_str("Icon").get(), type);
+  add_attribute(module, make_str(icon_fields::kClassName).get(), type);
 }
 
 }  // namespace
@@ -111,7 +106,7 @@ void add_attribute(PyObject* module, PyObject* name, PyObject* value) {
       throw Fault("could not append __name__ to __all__: " + describe_raised_exception());
     }
   }
-  if (PyDict_SetItem(namespace_of(module), name, value) < 0) throw PythonError{};
+  if (PyDict_SetItem(namespace_of(module), name, value) < 0) throw_python_error();
 }
 
 void bind_partition(PyObject* module, const RegistrationTable& table) {

@@ -3,9 +3,8 @@
 
 #include <Python.h>
 
-#include <string_view>
+#include <cstdint>
 
-#include "icon.hpp"
 #include "pyref.hpp"
 
 namespace tessivar::py_binding {

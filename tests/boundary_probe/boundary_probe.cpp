@@ -1,9 +1,12 @@
-// A test extension around the module's boundary helpers.
+// A test extension around the module's boundary helpers, built and linked
+// exactly as the module is.
 //
 // Its entry points throw what the module's own entry points could meet, so
 // the tests can show what reaches the interpreter, without any hook in the
 // shipped module.
 #include <Python.h>
+
+#include <pthread.h>
 
 #include <new>
 #include <stdexcept>
@@ -16,41 +19,44 @@ using tessivar::Fault;
 using tessivar::guard;
 using tessivar::PythonError;
 
-PyObject* throw_fault(PyObject*, PyObject*) noexcept {
+PyObject* throw_fault(PyObject*, PyObject*) {
   return guard<PyObject*>(nullptr, []() -> PyObject* { throw Fault("broken invariant"); });
 }
 
-PyObject* throw_foreign(PyObject*, PyObject*) noexcept {
+PyObject* throw_foreign(PyObject*, PyObject*) {
   return guard<PyObject*>(nullptr, []() -> PyObject* { throw 42; });
 }
 
-PyObject* throw_standard(PyObject*, PyObject*) noexcept {
+PyObject* throw_standard(PyObject*, PyObject*) {
   return guard<PyObject*>(nullptr, []() -> PyObject* { throw std::out_of_range("index 1 of 1"); });
 }
 
-PyObject* throw_bad_alloc(PyObject*, PyObject*) noexcept {
+PyObject* throw_bad_alloc(PyObject*, PyObject*) {
   return guard<PyObject*>(nullptr, []() -> PyObject* { throw std::bad_alloc(); });
 }
 
-PyObject* throw_python_error(PyObject*, PyObject*) noexcept {
-  return guard<PyObject*>(nullptr, []() -> PyObject* {
-    PyErr_SetString(PyExc_ValueError, "from the interpreter");
-    throw PythonError{};
-  });
+PyObject* throw_python_error(PyObject*, PyObject*) {
+  return guard<PyObject*>(nullptr, []() -> PyObject* { tessivar::raise_error(PyExc_ValueError, "from the interpreter"); });
 }
 
-PyObject* throw_python_error_unset(PyObject*, PyObject*) noexcept {
+PyObject* throw_python_error_unset(PyObject*, PyObject*) {
   return guard<PyObject*>(nullptr, []() -> PyObject* { throw PythonError{}; });
 }
 
-PyObject* fault_while_deallocating(PyObject*, PyObject*) noexcept {
-  tessivar::guard_unraisable(nullptr, [] { throw Fault("PyBaseObject_Type should have tp_free"); });
-  Py_RETURN_NONE;
+// Ends the calling thread from inside a guard, as the interpreter does to a
+// daemon thread that wants it back at exit: detached from the interpreter,
+// holding a reference, with the C library's pthread_exit.
+PyObject* end_thread_inside_guard(PyObject*, PyObject* held) {
+  return guard<PyObject*>(nullptr, [held]() -> PyObject* {
+    tessivar::OwnedRef reference = tessivar::OwnedRef::share(held);
+    PyEval_SaveThread();
+    pthread_exit(nullptr);
+  });
 }
 
 [[gnu::noinline]] void fail_outside_a_guard() { throw Fault("escaped"); }
 
-PyObject* throw_outside_guard(PyObject*, PyObject*) noexcept {
+PyObject* throw_outside_guard(PyObject*, PyObject*) {
   fail_outside_a_guard();
   Py_RETURN_NONE;
 }
@@ -62,7 +68,7 @@ PyMethodDef methods[] = {
     {"throw_bad_alloc", throw_bad_alloc, METH_NOARGS, nullptr},
     {"throw_python_error", throw_python_error, METH_NOARGS, nullptr},
     {"throw_python_error_unset", throw_python_error_unset, METH_NOARGS, nullptr},
-    {"fault_while_deallocating", fault_while_deallocating, METH_NOARGS, nullptr},
+    {"end_thread_inside_guard", end_thread_inside_guard, METH_O, nullptr},
     {"throw_outside_guard", throw_outside_guard, METH_NOARGS, nullptr},
     {nullptr, nullptr, 0, nullptr},
 };
@@ -81,7 +87,7 @@ PyModuleDef module_definition = {
 
 }  // namespace
 
-PyMODINIT_FUNC PyInit_boundary_probe() noexcept {
+PyMODINIT_FUNC PyInit_boundary_probe() {
   tessivar::install_terminate_handler();
   return PyModule_Create(&module_definition);
 }

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "finder/slug_hash.hpp"
+#include "finder/slug_slot.hpp"
 #include "svg_layout.hpp"
 
 namespace catalogue_generator {
@@ -15,6 +16,7 @@ namespace {
 using tessivar::Icon;
 using tessivar::Label;
 using tessivar::finder::DeprecationMessage;
+namespace slug_slot = tessivar::finder::slug_slot;
 
 // Seeds tried for the slug index; the one that places the slugs closest to
 // their home slots wins, the first of equals.
@@ -52,13 +54,13 @@ SlugIndex build_slug_index(const std::vector<SourceIcon>& icons) {
     SlugIndex index;
     index.seed = seed_candidate(candidate);
     index.slot_bits = bits;
-    index.slots.assign(mask + 1, kEmptySlot);
+    index.slots.assign(mask + 1, slug_slot::kEmpty);
     for (std::size_t position = 0; position < icons.size(); ++position) {
       const std::uint64_t hash = tessivar::finder::slug_hash(icons[position].slug, index.seed);
       std::size_t slot = hash & mask;
       std::size_t probe = 0;
-      for (; index.slots[slot] != kEmptySlot; slot = (slot + 1) & mask) ++probe;
-      index.slots[slot] = slot_entry(hash, position, kPartitionSize);
+      for (; index.slots[slot] != slug_slot::kEmpty; slot = (slot + 1) & mask) ++probe;
+      index.slots[slot] = slug_slot::encode(hash, position / kPartitionSize, position % kPartitionSize);
       index.longest_probe = std::max(index.longest_probe, probe);
       index.total_probes += probe;
     }
@@ -89,21 +91,25 @@ Catalogue lay_out(std::vector<SourceIcon> icons) {
     check(sort_key(icons[i - 1]) < sort_key(icons[i]), "sort keys strictly increase");
   }
   fit<std::uint16_t>(icons.size() - 1, "catalogue position");
-  check((icons.size() - 1) / kPartitionSize < 0xFF, "partition numbers fit the slug index");
+  static_assert(kPartitionSize <= slug_slot::kMaxPartitionSize, "indexes within a partition fit the slug index");
+  check((icons.size() - 1) / kPartitionSize < slug_slot::kMaxPartitions, "partition numbers fit the slug index");
 
-  // Labels: the distinct versions, then the distinct authors, each in byte order.
+  // Labels: the empty text, then the distinct versions, then the distinct
+  // authors, each in byte order. Label 0 being empty makes a record of zeros
+  // read as empty texts.
   std::map<std::string, std::uint16_t> version_labels, author_labels;
   for (const SourceIcon& icon : icons) {
     version_labels.emplace(icon.version, 0);
     author_labels.emplace(icon.author, 0);
   }
   catalogue.version_count = version_labels.size();
+  catalogue.author_count = author_labels.size();
+  catalogue.labels.push_back({0, 0});
   for (auto* labels : {&version_labels, &author_labels}) {
     for (auto& [text, label] : *labels) {
       label = fit<std::uint16_t>(catalogue.labels.size(), "label number");
       catalogue.labels.push_back({fit<std::uint16_t>(catalogue.label_pool.size(), "label offset"),
                                   fit<std::uint8_t>(text.size(), "label length")});
-      catalogue.label_texts.push_back(text);
       catalogue.label_pool += text;
     }
   }
@@ -188,9 +194,9 @@ Catalogue lay_out(std::vector<SourceIcon> icons) {
     const std::uint64_t hash = tessivar::finder::slug_hash(icon.slug, index.seed);
     std::size_t slot = hash & mask;
     std::size_t probe = 0;
-    const std::uint32_t entry = slot_entry(hash, position, kPartitionSize);
+    const std::uint32_t entry = slug_slot::encode(hash, position / kPartitionSize, position % kPartitionSize);
     while (index.slots[slot] != entry) {
-      check(index.slots[slot] != kEmptySlot && probe < index.longest_probe, "slug index finds " + icon.slug);
+      check(index.slots[slot] != slug_slot::kEmpty && probe < index.longest_probe, "slug index finds " + icon.slug);
       slot = (slot + 1) & mask;
       ++probe;
     }

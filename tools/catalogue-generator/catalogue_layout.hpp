@@ -8,13 +8,14 @@
 #include <string>
 #include <vector>
 
+#include "catalogue.hpp"
 #include "catalogue_reader.hpp"
 #include "finder/lookup.hpp"
 #include "icon.hpp"
 
 namespace catalogue_generator {
 
-inline constexpr std::size_t kPartitionSize = 200;
+using tessivar::catalogue::kPartitionSize;
 
 struct Partition {
   std::size_t number = 0;
@@ -26,9 +27,7 @@ struct Partition {
 };
 
 // An open-addressing table of every slug, probed linearly from the slot that
-// the low bits of its hash pick. A slot holds the slug's tag (the top 16 bits
-// of its hash) above its place (partition << 8 | index within the
-// partition); an empty slot holds kEmptySlot.
+// the low bits of its hash pick; slots as finder/slug_slot.hpp encodes them.
 struct SlugIndex {
   std::uint64_t seed = 0;
   unsigned slot_bits = 0;
@@ -37,22 +36,14 @@ struct SlugIndex {
   std::size_t total_probes = 0;
 };
 
-inline constexpr std::uint32_t kEmptySlot = 0xFFFFFFFF;
-
-inline std::uint32_t slug_tag(std::uint64_t hash) { return static_cast<std::uint32_t>(hash >> 48); }
-
-inline std::uint32_t slot_entry(std::uint64_t hash, std::size_t position, std::size_t partition_size) {
-  return slug_tag(hash) << 16 | static_cast<std::uint32_t>(position / partition_size) << 8 |
-         static_cast<std::uint32_t>(position % partition_size);
-}
-
 struct Catalogue {
   std::vector<SourceIcon> icons;  // in catalogue order
   std::string svg_pool;
   std::string label_pool;
   std::vector<tessivar::Label> labels;
-  std::vector<std::string> label_texts;
-  std::size_t version_count = 0;  // labels 0 .. version_count - 1 are versions
+  // Label 0 is the empty text; the versions follow, then the authors.
+  std::size_t version_count = 0;
+  std::size_t author_count = 0;
   std::vector<tessivar::Icon> records;
   std::vector<Partition> partitions;
   SlugIndex slug_index;

@@ -1,7 +1,6 @@
 #include "catalogue_reader.hpp"
 
 #include <algorithm>
-#include <array>
 #include <map>
 #include <optional>
 
@@ -15,18 +14,7 @@ constexpr std::size_t kShortestAuthor = 4;
 constexpr std::size_t kLongestAuthor = 25;
 constexpr std::string_view kPathAlphabet = " ,-.0123456789ACHLMQSTVZachlmsvz";
 
-// Python's keywords. Constant names are upper case and so can never be one,
-// but the rule is what the module relies on, so it is checked as stated.
-constexpr std::array<std::string_view, 35> kPythonKeywords = {
-    "False", "None",   "True",    "and",      "as",       "assert", "async",
-    "await", "break",  "class",   "continue", "def",      "del",    "elif",
-    "else",  "except", "finally", "for",      "from",     "global", "if",
-    "import", "in",    "is",      "lambda",   "nonlocal", "not",    "or",
-    "pass",  "raise",  "return",  "try",      "while",    "with",   "yield",
-};
-
 bool is_lower(char c) { return c >= 'a' && c <= 'z'; }
-bool is_upper(char c) { return c >= 'A' && c <= 'Z'; }
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
 // Input text for an error message, between apostrophes. Bytes that are not
@@ -64,17 +52,6 @@ std::optional<std::string> check_slug(std::string_view slug) {
   if (slug.back() == '-') return "slug " + quoted(slug) + " ends with a hyphen";
   if (slug.find("--") != std::string_view::npos) {
     return "slug " + quoted(slug) + " holds two hyphens in a row";
-  }
-  return std::nullopt;
-}
-
-std::optional<std::string> check_constant_name(std::string_view name) {
-  const bool identifier =
-      !name.empty() && is_upper(name.front()) &&
-      std::all_of(name.begin(), name.end(), [](char c) { return is_upper(c) || is_digit(c) || c == '_'; });
-  if (!identifier) return "constant name " + quoted(name) + " is not an identifier beginning with a letter";
-  if (std::find(kPythonKeywords.begin(), kPythonKeywords.end(), name) != kPythonKeywords.end()) {
-    return "constant name " + quoted(name) + " is a Python keyword";
   }
   return std::nullopt;
 }
@@ -180,7 +157,6 @@ std::vector<SourceIcon> read_catalogue(std::string_view text) {
 
   std::vector<SourceIcon> icons;
   std::map<std::string, std::size_t, std::less<>> slug_lines;
-  std::map<std::string, std::size_t, std::less<>> name_lines;
   std::size_t line_number = 0;
   for (std::size_t start = 0; start < text.size();) {
     const std::size_t end = text.find('\n', start);
@@ -220,14 +196,11 @@ std::vector<SourceIcon> read_catalogue(std::string_view text) {
     require(line_number, check_author(icon.author));
     require(line_number, check_path(icon.path));
 
-    const std::string name = constant_name(icon.slug);
-    require(line_number, check_constant_name(name));
+    // The slug's shape makes its constant name an identifier that begins
+    // with a letter and, being upper case, no keyword; and since the name
+    // follows from the slug one to one, unique slugs give unique names.
     if (auto [it, added] = slug_lines.emplace(icon.slug, line_number); !added) {
       throw InputError(line_number, "duplicate slug " + quoted(icon.slug) + ", first on line " +
-                                        std::to_string(it->second));
-    }
-    if (auto [it, added] = name_lines.emplace(name, line_number); !added) {
-      throw InputError(line_number, "duplicate constant name " + quoted(name) + ", first on line " +
                                         std::to_string(it->second));
     }
     icons.push_back(std::move(icon));

@@ -5,12 +5,11 @@
 //
 // Malformed input is reported as FILE:LINE: reason on standard error, with a
 // non-zero exit and nothing written.
-#include <cstdio>
 #include <exception>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <iterator>
-#include <sstream>
 #include <string>
 
 #include "catalogue_layout.hpp"
@@ -67,7 +66,7 @@ int main(int argc, char** argv) {
 
   std::cout << "catalogue-generator: " << catalogue.icons.size() << " icons, " << catalogue.deprecated_count
             << " deprecated, " << catalogue.version_count << " versions, "
-            << catalogue.labels.size() - catalogue.version_count << " authors, "
+            << catalogue.author_count << " authors, "
             << catalogue.partitions.size() << " partitions; " << catalogue.svg_pool.size()
             << " bytes of SVG text, " << catalogue.path_bytes << " bytes of path data; slug index of "
             << catalogue.slug_index.slots.size() << " slots, longest probe "

@@ -1,0 +1,303 @@
+"""tessivar_kit: render and data_uri, their errors, deprecation, cost and types."""
+
+import os
+import re
+import subprocess
+import sys
+import textwrap
+import urllib.parse
+import warnings
+import xml.etree.ElementTree as ElementTree
+
+import pytest
+
+import tessivar
+import tessivar_kit
+from catalogue_reference import REPO
+from parsed_html import ParsedHTML
+from tessivar_kit import UnknownIcon, data_uri, render
+
+SVG = "{http://www.w3.org/2000/svg}"
+HOSTILE_TEXTS = [
+    '"', "'", "<", ">", "&", "&amp;", '"><script>alert(1)</script>', "</title><script>alert(1)</script>",
+    "' onload='alert(1)", "<!-- x -->", "]]>", "tab\tand\nnewline", "café ✓ 𝄞",
+]
+
+
+def read_back(markup):
+    """The markup as an HTML parser and an XML parser see it; both must agree it is one <svg>."""
+    parsed = ParsedHTML(markup)
+    assert parsed.tags in (["svg", "path"], ["svg", "title", "path"])
+    return parsed, ElementTree.fromstring(markup)
+
+
+def test_default_markup_is_a_24_pixel_hidden_icon_in_the_text_colour():
+    assert render(tessivar.AB_TESTING) == (
+        '<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 24 24" width="24" height="24"'
+        ' fill="currentColor" aria-hidden="true" focusable="false">'
+        + tessivar.AB_TESTING.svg.split('viewBox="0 0 24 24">')[1]
+    )
+
+
+def test_titled_markup_is_a_named_image():
+    markup = render("rocket", size=32, class_="btn-icon", title="Launch")
+    assert markup.startswith(
+        '<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 24 24" width="32" height="32"'
+        ' fill="currentColor" class="btn-icon" role="img"><title>Launch</title><path d="'
+    )
+    parsed, element = read_back(markup)
+    assert parsed.titles == ["Launch"]
+    assert "aria-hidden" not in parsed.elements[0][1]
+    assert element[0].tag == SVG + "title"
+
+
+def test_every_icon_keeps_its_path_and_loses_its_id(catalogue):
+    for reference in catalogue:
+        markup = render(getattr(tessivar, reference.constant_name), title="x")
+        assert markup.endswith(f'<title>x</title><path d="{reference.path}"/></svg>')
+        assert "id=" not in markup
+
+
+@pytest.mark.parametrize("text", HOSTILE_TEXTS)
+@pytest.mark.parametrize("option, attribute", [
+    ("class_", "class"), ("color", "fill"), ("data_note", "data-note"), ("id", "id"), ("aria_label", "aria-label"),
+])
+def test_hostile_values_stay_values(option, attribute, text):
+    parsed, element = read_back(render("rocket", **{option: text}))
+    assert parsed.elements[0][1][attribute] == text
+    assert element.get(attribute).replace("\t", " ").replace("\n", " ") == text.replace("\t", " ").replace("\n", " ")
+
+
+@pytest.mark.parametrize("text", HOSTILE_TEXTS)
+def test_hostile_titles_stay_text(text):
+    parsed, element = read_back(render("rocket", title=text))
+    assert parsed.titles == [text]
+    assert element.find(SVG + "title").text == text
+
+
+@pytest.mark.parametrize("size, length", [
+    (None, "24"), (32, "32"), (1000, "1000"), (1.5, "1.5"), (32.0, "32"), ("12", "12"), ("0.5", "0.5"),
+    ("1.5em", "1.5em"), ("2rem", "2rem"), ("100%", "100%"), ("48px", "48px"), (".5em", ".5em"), ("10vmin", "10vmin"),
+])
+def test_size_sets_width_and_height(size, length):
+    attributes = ParsedHTML(render("rocket", size=size)).elements[0][1]
+    assert (attributes["width"], attributes["height"]) == (length, length)
+
+
+@pytest.mark.parametrize("size", [
+    0, -1, 0.0, -2.5, True, False, float("nan"), float("inf"), "", "0", "0em", "-2em", "+2em", "em", "1.5 em", " 2em",
+    "2EM", "1.em", "1..5em", "1e3px", "2furlongs", "１em", '32" onload="alert(1)', [32], b"32",
+])
+def test_bad_sizes_are_named(size):
+    with pytest.raises(ValueError, match=re.escape(f"invalid size {size!r}: expected a positive number of pixels")):
+        render("rocket", size=size)
+
+
+def test_attributes_are_named_with_hyphens_and_left_out_when_none_or_false():
+    markup = render("rocket", aria_label="Rocket", data_action="launch", tabindex=-1, opacity=0.5,
+                    hidden=True, data_unset=None, data_off=False)
+    assert ' aria-label="Rocket" data-action="launch" hidden="" opacity="0.5" tabindex="-1" aria-hidden="true"' in markup
+    assert "data-unset" not in markup and "data-off" not in markup
+
+
+def test_attributes_replace_what_render_would_write_and_may_remove_it():
+    markup = render("rocket", title="Launch", role="button", viewBox="2 2 20 20", focusable=None)
+    assert 'viewBox="2 2 20 20"' in markup and 'role="button"' in markup
+    assert markup.count("viewBox") == markup.count("role") == 1
+    hidden = ParsedHTML(render("rocket", aria_hidden=None, focusable=None)).elements[0][1]
+    assert "aria-hidden" not in hidden and "focusable" not in hidden
+
+
+@pytest.mark.parametrize("attributes", [
+    {"class": "x"}, {"id": None}, {"data_x": None}, {"class": "x", "data_x": False},
+])
+def test_attributes_that_add_nothing_give_the_same_bytes_as_the_options(attributes):
+    assert render("rocket", class_="x", title="T", **attributes) == render("rocket", class_="x", title="T")
+
+
+def test_output_is_the_same_whatever_the_keyword_order():
+    first = render("rocket", data_b="2", data_a="1", id="r", title="T", size=20)
+    second = render("rocket", size=20, title="T", id="r", data_a="1", data_b="2")
+    assert first == second
+    assert first.index("data-a") < first.index("data-b") < first.index("id=")
+
+
+def test_an_id_given_is_used_as_given():
+    assert ParsedHTML(render("rocket", id="launch-icon")).elements[0][1]["id"] == "launch-icon"
+
+
+@pytest.mark.parametrize("attributes, error, message", [
+    ({"a b": 1}, ValueError, "invalid attribute name 'a b'"),
+    ({'x"': 1}, ValueError, "invalid attribute name 'x\"'"),
+    ({"x>": 1}, ValueError, "invalid attribute name 'x>'"),
+    ({"onload=": 1}, ValueError, "invalid attribute name 'onload='"),
+    ({"1x": 1}, ValueError, "invalid attribute name '1x'"),
+    ({"": 1}, ValueError, "invalid attribute name ''"),
+    ({"_private": 1}, ValueError, "invalid attribute name '_private'"),
+    ({"xmlns": "http://example.com/"}, ValueError, "invalid attribute name 'xmlns'"),
+    ({"xlink:href": "#x"}, ValueError, "invalid attribute name 'xlink:href'"),
+    ({"data_x": 1, "data-x": 2}, ValueError, "attribute 'data-x' is given twice"),
+    ({"data_x": object()}, TypeError, "attribute 'data_x' must be a str, number, bool or None, not object"),
+    ({"data_x": b"x"}, TypeError, "attribute 'data_x' must be a str, number, bool or None, not bytes"),
+    ({"data_x": "a\x00b"}, ValueError, "data_x holds '\\x00', which markup cannot carry"),
+    ({"data_x": "\ud800"}, ValueError, "data_x holds '\\ud800', which markup cannot carry"),
+    ({"title": 3}, TypeError, "title must be a str or None, not int"),
+    ({"title": "a\x1bb"}, ValueError, "title holds '\\x1b', which markup cannot carry"),
+    ({"class_": ["a", "b"]}, TypeError, "class_ must be a str or None, not list"),
+    ({"color": (255, 0, 0)}, TypeError, "color must be a str or None, not tuple"),
+])
+def test_bad_arguments_are_refused(attributes, error, message):
+    with pytest.raises(error, match=f"^{re.escape(message)}$"):
+        render("rocket", **attributes)
+
+
+@pytest.mark.parametrize("name", ["xml:lang", "data-é", "aria-describedby", "ünïcode", "x.y"])
+def test_unusual_but_valid_names_are_kept(name):
+    _, element = read_back(render("rocket", **{name: "v"}))
+    assert element.get(name.replace("xml:", "{http://www.w3.org/XML/1998/namespace}")) == "v"
+
+
+@pytest.mark.parametrize("slug", [
+    "acount", "ROCKET", "Rocket", " rocket", "rocket ", "rocket.svg", "qev-rocket", "rocket-", "-rocket", "ab--testing",
+    "ab_testing", "AB_TESTING", "", "get-icon", "get_icon", "icon", "Icon", "__all__", "__name__", "internal-fault",
+    "rocket\x00", "ro\u0441ket", "numeric-10-", "ǅ",
+])
+def test_unknown_slugs_raise_unknown_icon(slug):
+    with pytest.raises(UnknownIcon, match=f"^unknown icon {re.escape(repr(slug))}$") as raised:
+        render(slug)
+    assert isinstance(raised.value, LookupError)
+    assert raised.value.slug == slug
+
+
+@pytest.mark.parametrize("icon", [None, 3, b"rocket", ["rocket"], tessivar, tessivar.get_icon])
+def test_an_icon_that_is_neither_icon_nor_text_is_a_type_error(icon):
+    with pytest.raises(TypeError, match="^icon must be a tessivar.Icon or a slug \\(str\\), not "):
+        render(icon)
+
+
+def test_slug_and_icon_give_the_same_markup_for_every_icon(catalogue):
+    with warnings.catch_warnings():
+        warnings.simplefilter("ignore", DeprecationWarning)
+        for reference in catalogue:
+            icon = getattr(tessivar, reference.constant_name)
+            assert render(reference.slug, size=20) == render(icon, size=20)
+
+
+def test_markup_is_html_safe_and_shows_in_notebooks():
+    markup = render("rocket", title="Launch")
+    assert isinstance(markup, str) and isinstance(markup, tessivar_kit.IconMarkup)
+    assert markup.__html__() == markup
+    formatter = pytest.importorskip("IPython.core.formatters")
+    shown, _ = formatter.DisplayFormatter().format(markup)
+    assert shown["text/html"] == markup
+
+
+@pytest.mark.parametrize("options", [
+    {}, {"size": 16, "color": "#0b57d0"}, {"title": '"><script>alert(1)</script> & café'}, {"style": "a:b; c:'d'"},
+])
+def test_data_uri_decodes_to_the_standalone_document(options):
+    uri = data_uri("rocket", **options)
+    prefix, _, encoded = uri.partition(",")
+    assert prefix == "data:image/svg+xml"
+    assert re.fullmatch(r"[A-Za-z0-9._~/:=,;%-]*", encoded)
+    document = urllib.parse.unquote(encoded)
+    assert document == render("rocket", **options)
+    assert ElementTree.fromstring(document).tag == SVG + "svg"
+
+
+def test_data_uri_refuses_what_render_refuses():
+    with pytest.raises(ValueError, match="invalid size"):
+        data_uri("rocket", size=-3)
+
+
+DEPRECATED = "The icon 'xmpp' is deprecated."
+
+
+def test_deprecated_icon_by_slug_warns_at_the_caller_and_prints_nothing(capfd):
+    with pytest.warns(DeprecationWarning, match=f"^{re.escape(DEPRECATED)}$") as caught:
+        render("xmpp")
+        data_uri("xmpp")
+    assert [warning.filename for warning in caught] == [__file__, __file__]
+    assert capfd.readouterr().err == ""
+
+
+def test_deprecated_icon_passed_itself_warns_nothing():
+    with warnings.catch_warnings(record=True) as caught:
+        warnings.simplefilter("always")
+        render(tessivar.XMPP)
+    assert caught == []
+
+
+def test_deprecation_warning_is_filterable():
+    with warnings.catch_warnings(record=True) as caught:
+        warnings.simplefilter("always")
+        warnings.filterwarnings("ignore", message=re.escape(DEPRECATED), category=DeprecationWarning)
+        render("xmpp")
+        render("ab-testing")
+        data_uri("xmpp")
+    assert caught == []
+
+
+def test_refused_arguments_warn_nothing():
+    with warnings.catch_warnings(record=True) as caught:
+        warnings.simplefilter("always")
+        with pytest.raises(ValueError):
+            render("xmpp", size=0)
+    assert caught == []
+
+
+SCRIPT = "import tessivar_kit\nfor _ in range(3):\n    tessivar_kit.render('xmpp')\nprint('rendered')\n"
+
+
+@pytest.mark.parametrize("options, environment, returncode, stderr", [
+    ([], {}, 0, f"<string>:3: DeprecationWarning: {DEPRECATED}\n  tessivar_kit.render('xmpp')\n"),
+    (["-W", "ignore::DeprecationWarning"], {}, 0, ""),
+    ([], {"PYTHONWARNINGS": "ignore::DeprecationWarning"}, 0, ""),
+    (["-W", "error"], {}, 1, f"DeprecationWarning: {DEPRECATED}\n"),
+])
+def test_warning_options_and_environment_apply(options, environment, returncode, stderr):
+    inherited = {name: value for name, value in os.environ.items() if name != "PYTHONWARNINGS"}
+    result = subprocess.run([sys.executable, *options, "-c", SCRIPT], capture_output=True, text=True,
+                            env={**inherited, **environment}, timeout=60)
+    assert result.returncode == returncode
+    if returncode:
+        assert result.stderr.startswith("Traceback") and result.stderr.endswith(stderr)
+    else:
+        assert result.stderr == stderr
+        assert result.stdout == "rendered\n"
+
+
+def test_importing_the_kit_imports_only_the_module():
+    code = textwrap.dedent("""\
+        import sys
+        before = set(sys.modules)
+        import tessivar_kit
+        kit = set(sys.modules) - before
+        import tessivar_kit.jinja
+        print(sorted(kit), sorted(set(sys.modules) - before - kit))
+    """)
+    result = subprocess.run([sys.executable, "-c", code], capture_output=True, text=True, check=True, timeout=60)
+    assert result.stdout == "['tessivar', 'tessivar_kit'] ['tessivar_kit.jinja']\n"
+
+
+def test_kit_is_clean_under_strict_mypy(tmp_path):
+    pytest.importorskip("mypy")
+    sample = tmp_path / "sample.py"
+    sample.write_text(textwrap.dedent("""\
+        import tessivar
+        from tessivar_kit import data_uri, render
+        reveal_type(render(tessivar.ROCKET, size=32, title="Launch", data_x=1))
+        reveal_type(data_uri("rocket"))
+        render(3)
+        render("rocket", title=3)
+    """))
+    result = subprocess.run(
+        [sys.executable, "-m", "mypy", "--strict", "--cache-dir", str(tmp_path / "cache"), "--no-error-summary",
+         str(REPO / "kit" / "tessivar_kit"), str(sample)],
+        capture_output=True, text=True, timeout=300, cwd=REPO,
+    )
+    lines = [line.split(": ", 1)[1] for line in result.stdout.splitlines()]
+    assert lines[:2] == ['note: Revealed type is "tessivar_kit.IconMarkup"', 'note: Revealed type is "str"']
+    assert lines[2].startswith('error: Argument 1 to "render" has incompatible type "int"')
+    assert lines[3].startswith('error: Argument "title" to "render" has incompatible type "int"')
+    assert len(lines) == 4, result.stdout
