@@ -8,6 +8,7 @@ as it would in C code: quietly, the process exiting 0.
 """
 
 import concurrent.futures
+import os
 import subprocess
 import sys
 import textwrap
@@ -49,8 +50,21 @@ LOOPS = {
 }
 
 
+# CPython 3.13 ends such a thread with an unwind; 3.14 and later park it for
+# good instead. A thread parked while it writes to a buffered stderr keeps the
+# buffer's lock, and the interpreter then aborts itself when it flushes stderr
+# at exit ("could not acquire lock for <_io.BufferedWriter name='<stderr>'>
+# at interpreter shutdown, possibly due to daemon threads"), as it does for a
+# pure-Python loop that prints. There the scripts run with unbuffered streams,
+# which take no such lock; the caller's PYTHONUNBUFFERED is not inherited, so
+# each version always runs the same way.
+UNBUFFERED = ["-u"] if sys.version_info >= (3, 14) else []
+
+
 def run(script):
-    return subprocess.run([sys.executable, "-c", script], capture_output=True, text=True, timeout=60)
+    environment = {name: value for name, value in os.environ.items() if name != "PYTHONUNBUFFERED"}
+    return subprocess.run([sys.executable, *UNBUFFERED, "-c", script], capture_output=True, text=True, timeout=60,
+                          env=environment)
 
 
 def run_often(script, runs):

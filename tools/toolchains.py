@@ -38,7 +38,8 @@ BASE_PACKAGES = (
     "python3.15-dev", "python3.15-venv", "libpython3.15-testsuite",
     "g++", "cmake", "ninja-build",
 )
-APT_PACKAGES = ("clang", "chromium")
+# Qt's GUI module (PySide6, in the README's example) needs libEGL.
+APT_PACKAGES = ("clang", "chromium", "libegl1")
 ROOT_MAX_AGE_DAYS = 14
 
 # Where each interpreter and compiler of the root comes from, for the message
