@@ -3,12 +3,13 @@
 When the interpreter finalizes, a daemon thread that asks for it back (after
 I/O, or after Python code let another thread run) is ended on the spot by the
 C library, with an unwind that crosses whatever module frames are on its
-stack. Wherever Python code can run inside the module, such a thread must end
-as it would in C code: quietly, the process exiting 0.
+stack. That is CPython 3.13; from 3.14 on the interpreter parks such a thread
+for good instead, and nothing crosses the module's frames. Wherever Python
+code can run inside the module, such a thread must end as it would in C code:
+quietly, the process exiting 0.
 """
 
 import concurrent.futures
-import os
 import subprocess
 import sys
 import textwrap
@@ -50,21 +51,14 @@ LOOPS = {
 }
 
 
-# CPython 3.13 ends such a thread with an unwind; 3.14 and later park it for
-# good instead. A thread parked while it writes to a buffered stderr keeps the
-# buffer's lock, and the interpreter then aborts itself when it flushes stderr
-# at exit ("could not acquire lock for <_io.BufferedWriter name='<stderr>'>
-# at interpreter shutdown, possibly due to daemon threads"), as it does for a
-# pure-Python loop that prints. There the scripts run with unbuffered streams,
-# which take no such lock; the caller's PYTHONUNBUFFERED is not inherited, so
-# each version always runs the same way.
-UNBUFFERED = ["-u"] if sys.version_info >= (3, 14) else []
-
-
+# A daemon thread stopped at exit while it writes to a buffered stderr keeps
+# the buffer's lock, and the interpreter then aborts itself as it flushes
+# stderr ("could not acquire lock for <_io.BufferedWriter name='<stderr>'> at
+# interpreter shutdown, possibly due to daemon threads"), as it does for a
+# pure-Python loop that prints (seen in 3.13.0, 3.13.18, 3.14.10 and 3.15.2).
+# So the scripts run with -u, whose unbuffered streams take no such lock.
 def run(script):
-    environment = {name: value for name, value in os.environ.items() if name != "PYTHONUNBUFFERED"}
-    return subprocess.run([sys.executable, *UNBUFFERED, "-c", script], capture_output=True, text=True, timeout=60,
-                          env=environment)
+    return subprocess.run([sys.executable, "-u", "-c", script], capture_output=True, text=True, timeout=60)
 
 
 def run_often(script, runs):
