@@ -61,7 +61,19 @@ PASSED_VARIABLES = ("SSL_CERT_FILE", "REQUESTS_CA_BUNDLE", "CURL_CA_BUNDLE")
 CHROOT_PATH = "/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin"
 # The builds of CI and releases fail on a compiler warning; a user's install
 # from the sdist does not.
-WARNINGS_AS_ERRORS = {"SKBUILD_CMAKE_DEFINE": "CMAKE_COMPILE_WARNING_AS_ERROR=ON"}
+WARNINGS_AS_ERRORS = "CMAKE_COMPILE_WARNING_AS_ERROR=ON"
+# glibc ends a thread (pthread_exit, which CPython 3.13 uses for daemon
+# threads at exit) with libgcc's unwinder, which calls the personality routine
+# of each frame it crosses. zig links LLVM's unwinder into the module, and the
+# module's personality routine would read libgcc's unwind context as one of
+# its own and crash. Linked against libgcc_s, which every glibc system has and
+# manylinux allows, the module unwinds with the same unwinder as glibc.
+LIBGCC_S = "/usr/lib/x86_64-linux-gnu/libgcc_s.so.1"
+
+
+def cmake_defines(*defines: str) -> dict[str, str]:
+    """The environment that hands CMake definitions to scikit-build-core."""
+    return {"SKBUILD_CMAKE_DEFINE": ";".join(defines)}
 
 
 class Missing(Exception):
@@ -317,7 +329,7 @@ def release_tools(stages: Stages) -> pathlib.Path:
 
 
 def zig_in_root(root: DebianRoot, stages: Stages) -> dict[str, str]:
-    """Installs zig into the root once; returns CC and CXX for a build there.
+    """Installs zig into the root once; returns the environment for a build there.
 
     pip builds in an isolated environment that cannot import the ziglang
     package, so CMake is given two small scripts that run its zig binary for
@@ -352,4 +364,6 @@ def zig_in_root(root: DebianRoot, stages: Stages) -> dict[str, str]:
         )
         wrapper.chmod(0o755)
         compilers[variable] = f"{ZIG_IN_ROOT}/bin/{mode}"
-    return compilers
+    if not (root.path / LIBGCC_S.lstrip("/")).exists():
+        raise Missing(f"{LIBGCC_S} is missing from the Debian root; it comes from Debian's package libgcc-s1")
+    return {**compilers, **cmake_defines(WARNINGS_AS_ERRORS, f"CMAKE_MODULE_LINKER_FLAGS={LIBGCC_S}")}
