@@ -1,15 +1,17 @@
 #include "boundary.hpp"
 
-#include <pthread.h>
-
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#if __has_include(<cxxabi.h>)
 #include <cxxabi.h>
+#endif
 
 #include "object_cell.hpp"
 
 #if defined(_LIBCPPABI_VERSION)
+#include <pthread.h>
+
 namespace __cxxabiv1 {
 // The C++ ABI's per-thread exception state; libc++abi exports the function
 // without declaring it in its headers.
