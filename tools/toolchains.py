@@ -15,6 +15,7 @@ Both need root: debootstrap, chroot and mount do.
 
 from __future__ import annotations
 
+import argparse
 import contextlib
 import json
 import os
@@ -76,6 +77,14 @@ def cmake_defines(*defines: str) -> dict[str, str]:
     return {"SKBUILD_CMAKE_DEFINE": ";".join(defines)}
 
 
+class CommandLine(argparse.ArgumentParser):
+    """Reports bad usage in one line, exiting with status 2."""
+
+    def error(self, message: str) -> NoReturn:
+        print(f"{self.prog}: {message}", file=sys.stderr, flush=True)
+        sys.exit(2)
+
+
 class Missing(Exception):
     """Something a run needs is not there; the message says what and how to get it."""
 
@@ -125,9 +134,9 @@ def run(argv: Sequence[str | os.PathLike[str]], *, env: Mapping[str, str] | None
         raise StepFailed(f"{shlex.join(os.fspath(part) for part in argv)} exited with {result.returncode}")
 
 
-def require_root(purpose: str) -> None:
+def require_root() -> None:
     if os.geteuid() != 0:
-        raise Missing(f"{purpose} needs root (debootstrap, chroot and mount); run it as root")
+        raise Missing("needs root, for debootstrap, chroot and mount; run it as root or through sudo")
 
 
 def host_program(name: str, package: str) -> str:
@@ -190,7 +199,7 @@ class DebianRoot:
         if not rebuild and self.is_current():
             print(f"[{stages.program}] reusing the Debian root in {self.path}", flush=True)
             return
-        require_root("building the Debian root")
+        require_root()
         debootstrap = host_program("debootstrap", "debootstrap")
         mirror = debian_mirror()
         fresh = self.path.with_name(self.path.name + ".new")
