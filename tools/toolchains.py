@@ -17,6 +17,7 @@ from __future__ import annotations
 
 import argparse
 import contextlib
+import fcntl
 import json
 import os
 import pathlib
@@ -137,6 +138,21 @@ def run(argv: Sequence[str | os.PathLike[str]], *, env: Mapping[str, str] | None
 def require_root() -> None:
     if os.geteuid() != 0:
         raise Missing("needs root, for debootstrap, chroot and mount; run it as root or through sudo")
+
+
+_cache_lock: list[int] = []
+
+
+def hold_cache(program: str) -> None:
+    """Waits until no other run on this machine uses the cache, then keeps it until this process ends."""
+    CACHE.mkdir(parents=True, exist_ok=True)
+    descriptor = os.open(CACHE / "lock", os.O_RDWR | os.O_CREAT, 0o644)
+    try:
+        fcntl.flock(descriptor, fcntl.LOCK_EX | fcntl.LOCK_NB)
+    except BlockingIOError:
+        print(f"[{program}] waiting for another run that uses {CACHE}", flush=True)
+        fcntl.flock(descriptor, fcntl.LOCK_EX)
+    _cache_lock.append(descriptor)
 
 
 def host_program(name: str, package: str) -> str:
