@@ -199,7 +199,7 @@ def main() -> int:
         pure = __import__(pure_python.MODULE_NAME)
         probe = __import__(PROBE)
         probe_file = probe.__file__
-        pure_bytecode = pathlib.Path(sys.modules[pure_python.MODULE_NAME].__cached__)
+        pure_bytecode = pathlib.Path(sys.modules[pure_python.MODULE_NAME].__spec__.cached)
 
         longest = max((getattr(tessivar, name) for name in tessivar.__all__[2:]), key=lambda icon: len(icon.svg))
         cases = {}

@@ -3,8 +3,22 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#if __has_include(<cxxabi.h>)
+#include <cxxabi.h>
+#endif
 
 #include "object_cell.hpp"
+
+#if defined(_LIBCPPABI_VERSION)
+#include <pthread.h>
+
+namespace __cxxabiv1 {
+// The C++ ABI's per-thread exception state; libc++abi exports the function
+// without declaring it in its headers.
+struct __cxa_eh_globals;
+extern "C" __cxa_eh_globals* __cxa_get_globals();
+}  // namespace __cxxabiv1
+#endif
 
 namespace tessivar {
 namespace {
@@ -106,5 +120,23 @@ void terminate_at_ffi_boundary() noexcept {
 }
 
 void install_terminate_handler() noexcept { std::set_terminate(terminate_at_ffi_boundary); }
+
+void continue_forced_unwind() {
+#if defined(_LIBCPPABI_VERSION)
+  // libc++abi rethrows a foreign exception with _Unwind_RaiseException, which
+  // starts a new search instead of going on with the forced unwind, and with
+  // no handler above that ends in std::terminate. The thread is being ended,
+  // so its end starts again from here, as the interpreter started it. First
+  // the runtime forgets the exception it caught, as its own rethrow would:
+  // leaving this handler would otherwise delete the C library's exception
+  // object, which aborts the process. The caught exceptions are the first
+  // member of the per-thread state of the C++ ABI, and a foreign exception
+  // is only ever caught alone.
+  *reinterpret_cast<void**>(abi::__cxa_get_globals()) = nullptr;
+  pthread_exit(nullptr);
+#else
+  throw;
+#endif
+}
 
 }  // namespace tessivar

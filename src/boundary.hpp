@@ -96,6 +96,10 @@ void ensure_error_set() noexcept;
 // runtime the module is linked with.
 void install_terminate_handler() noexcept;
 
+// Passes on the forced unwind that ends this thread, from inside the handler
+// that caught it.
+[[noreturn]] void continue_forced_unwind();
+
 // Runs body and converts any exception it throws into a Python exception,
 // returning `failed` in that case.
 //
@@ -116,7 +120,7 @@ Result guard(Result failed, Body&& body) {
   } catch (const std::exception& fault) {
     raise_internal_fault(fault.what());
   } catch (...) {
-    if (!std::current_exception()) throw;
+    if (!std::current_exception()) continue_forced_unwind();
     raise_internal_fault(nullptr);
   }
   return failed;

@@ -11,6 +11,13 @@ from catalogue_reference import REPO, reference_catalogue
 CHROMIUM = "/usr/bin/chromium"
 
 
+def pytest_addoption(parser):
+    parser.addoption(
+        "--allocation-sample", type=int, default=None, metavar="N",
+        help="fail only N of the module creation's allocations, drawn at random (default: the full scan)",
+    )
+
+
 @pytest.fixture(scope="session")
 def catalogue():
     return reference_catalogue()

@@ -1,15 +1,21 @@
 """Allocation failures, one at a time, across import and every operation.
 
 _testcapi.set_nomemory(n, n + 1) makes the allocations counted n and n + 1
-fail. Two traps in CPython 3.13.0 itself crash whatever an extension does: an
-allocation failure inside its own PyType_FromSpec, and one in its
-extension-cache bookkeeping after an init function has succeeded. So the
-module is created with _imp.create_dynamic after a warm-up creation that fails
-part-way (leaving the Icon type in its cell), and n is drawn below the count
-at which creation first succeeds.
+fail. The module is created with _imp.create_dynamic, and n is drawn below
+the count at which creation first succeeds: just past it, the failure lands
+in the interpreter's extension-cache bookkeeping after the init function has
+returned, and that crashes CPython itself whatever an extension does (seen in
+3.13.0, 3.13.18, 3.14.10 and 3.15.2).
+
+CPython 3.13.0 also crashes when an allocation fails inside its own
+PyType_FromSpec; 3.13.18, 3.14.10 and 3.15.2 raise MemoryError there. So on
+3.13 releases before 3.13.18 each creation comes after a warm-up creation
+that fails part-way, leaving the Icon type in its cell; on the others it
+starts from nothing and the scan covers the type's creation too.
 """
 
 import concurrent.futures
+import random
 import subprocess
 import sys
 import textwrap
@@ -20,17 +26,24 @@ from catalogue_reference import MODULE_NAMES, reference_catalogue
 
 _testcapi = pytest.importorskip("_testcapi")
 
+TYPE_CREATION_CRASHES = sys.version_info[:3] < (3, 13, 18)
+
 # Every name the built module lists in __all__.
 NAMES = len(MODULE_NAMES) + len(reference_catalogue())
 
 # Fails creation part-way through the constants, after the Icon type exists.
 WARM_UP = 3000
 
-# Starts each script: finds the module's spec and makes the warm-up attempt.
-PREPARE = textwrap.dedent(
-    f"""
+FIND_SPEC = textwrap.dedent(
+    """
     import _imp, importlib.util, sys, _testcapi
     spec = importlib.util.find_spec("tessivar")
+    """
+)
+
+# Finds the module's spec and makes the warm-up attempt.
+PREPARE = FIND_SPEC + textwrap.dedent(
+    f"""
     _testcapi.set_nomemory({WARM_UP}, {WARM_UP} + 1)
     try:
         _imp.create_dynamic(spec)
@@ -40,7 +53,7 @@ PREPARE = textwrap.dedent(
     """
 )
 
-CREATE = PREPARE + textwrap.dedent(
+CREATE = (PREPARE if TYPE_CREATION_CRASHES else FIND_SPEC) + textwrap.dedent(
     f"""
     assert "tessivar" not in sys.modules
 
@@ -55,8 +68,12 @@ CREATE = PREPARE + textwrap.dedent(
     if error is None:
         print("created")
         raise SystemExit(0)
-    assert type(error).__name__ in ("MemoryError", "InternalFault"), repr(error)
     assert "tessivar" not in sys.modules, "a failed creation left a module behind"
+    if type(error) is RuntimeError:
+        # The Icon type could not be created; the cause says why.
+        assert str(error) == "An error occurred while initializing class Icon", repr(error)
+        error = error.__cause__
+    assert type(error).__name__ in ("MemoryError", "InternalFault"), repr(error)
 
     import tessivar
     assert len(tessivar.__all__) == {NAMES}
@@ -83,7 +100,7 @@ def allocations_to_create():
 
     Just past that count the failure lands in the interpreter's own
     bookkeeping after the init function returned, which crashes CPython
-    3.13.0 itself; such a crash counts as a creation that succeeded.
+    itself; such a crash counts as a creation that succeeded.
     """
     low, high = WARM_UP, 200_000
     while high - low > 1:
@@ -97,7 +114,7 @@ def allocations_to_create():
     return high
 
 
-def test_module_creation_survives_every_failing_allocation(allocations_to_create):
+def test_module_creation_survives_every_failing_allocation(allocations_to_create, request):
     # Every allocation early on, where the function, the class and the first
     # constants are made; then a stride that lands on every step of the
     # per-constant procedure as the partitions go by.
@@ -105,6 +122,12 @@ def test_module_creation_survives_every_failing_allocation(allocations_to_create
     stride = range(400, allocations_to_create, 19)
     late = range(max(400, allocations_to_create - 40), allocations_to_create)
     points = sorted(set(early) | set(stride) | set(late))
+    sample = request.config.getoption("--allocation-sample")
+    if sample is not None and sample < len(points):
+        # A quicker pass where the full scan runs elsewhere. Each interpreter
+        # version draws its own points, the same ones on every run.
+        seed = "{}.{}".format(*sys.version_info)
+        points = sorted(random.Random(seed).sample(points, sample))
     crashes, wrong = [], []
     with concurrent.futures.ThreadPoolExecutor(max_workers=2) as pool:
         for n, result in pool.map(create_under_failure, points):

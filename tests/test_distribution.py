@@ -1,4 +1,4 @@
-"""The distribution: an sdist, a cp313 wheel built from it, and what the wheel holds."""
+"""The distribution: an sdist, a wheel for the running interpreter built from it, and what the wheel holds."""
 
 import email.parser
 import json
@@ -12,6 +12,8 @@ import pytest
 from catalogue_reference import MODULE_NAMES, REPO, reference_catalogue
 
 pytestmark = pytest.mark.packaging
+
+PYTHON_TAG = f"cp{sys.version_info.major}{sys.version_info.minor}"
 
 
 @pytest.fixture(scope="module")
@@ -38,10 +40,10 @@ KIT_FILES = [*KIT_SOURCES, "tessivar_kit/search.index"]
 
 def test_wheel_holds_the_module_the_stubs_the_kit_and_the_notices(dist):
     _, wheel = dist
-    assert wheel.name.startswith("tessivar-0.1.0-cp313-cp313-")
+    assert wheel.name.startswith(f"tessivar-0.1.0-{PYTHON_TAG}-{PYTHON_TAG}-")
     names = sorted(zipfile.ZipFile(wheel).namelist())
     (module,) = [name for name in names if name.endswith(".so")]
-    assert module.startswith("tessivar.cpython-313-") and "/" not in module
+    assert module.startswith(f"tessivar.cpython-{PYTHON_TAG[2:]}-") and "/" not in module
     info = "tessivar-0.1.0.dist-info/"
     assert names == sorted([
         module,
@@ -59,10 +61,12 @@ def test_metadata_is_complete(dist):
     assert metadata["Name"] == "tessivar"
     assert metadata["Version"] == "0.1.0"
     assert metadata["Summary"]
-    assert metadata["Requires-Python"] == "<3.14,>=3.13"
+    assert metadata["Requires-Python"] == ">=3.13"
     assert metadata["License-Expression"] == "MIT AND Apache-2.0"
     assert metadata["Description-Content-Type"] == "text/markdown"
-    assert "Programming Language :: Python :: 3.13" in metadata.get_all("Classifier")
+    classifiers = metadata.get_all("Classifier")
+    for version in ("3.13", "3.14", "3.15"):
+        assert f"Programming Language :: Python :: {version}" in classifiers
     assert "# tessivar" in metadata.get_payload()
 
 

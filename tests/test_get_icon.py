@@ -142,12 +142,21 @@ def test_a_hook_that_raises_system_exit_ends_the_process(thread):
         "else:\n"
         "    look_up()\n"
     )
+    if thread and sys.version_info >= (3, 15):
+        # From a worker thread the interpreter finalizes on that thread. 3.15
+        # waits there for the main thread, which waits for the worker: the
+        # process never ends, so only the early end is seen.
+        with pytest.raises(subprocess.TimeoutExpired) as expired:
+            subprocess.run([sys.executable, "-c", code], capture_output=True, timeout=10)
+        assert expired.value.stdout == b"before\n"
+        return
     result = subprocess.run([sys.executable, "-c", code], capture_output=True, text=True, timeout=60)
     assert result.stdout == "before\n"
     if not thread:
         assert result.returncode == 3
-    # From a worker thread the interpreter finalizes on that thread, which
-    # CPython itself does not always survive: only the early end is certain.
+    # From a worker thread, 3.13 and 3.14 finalize on that thread, which they
+    # do not always survive (3.14 sometimes dies of SIGSEGV there): only the
+    # early end is certain.
 
 
 def test_function_metadata():

@@ -110,7 +110,11 @@ def test_instances_are_read_only(action):
 @pytest.mark.parametrize("protocol", [0, 1])
 def test_old_pickle_protocols_write_what_cannot_be_loaded(protocol):
     data = pickle.dumps(tessivar.AB_TESTING, protocol)
-    with pytest.raises(TypeError, match=r"object.__new__\(tessivar.Icon\) is not safe"):
+    # The interpreter's own message: 3.13.0 says "object.__new__(tessivar.Icon)
+    # is not safe, use tessivar.Icon.__new__()"; later 3.13 releases (3.13.18
+    # seen), 3.14 and 3.15 say what calling the class says.
+    not_loadable = r"object.__new__\(tessivar.Icon\) is not safe|cannot create 'tessivar.Icon' instances"
+    with pytest.raises(TypeError, match=not_loadable):
         pickle.loads(data)
 
 

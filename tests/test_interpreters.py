@@ -46,18 +46,41 @@ def test_a_second_interpreter_gets_import_error(order, tmp_path):
     assert report.read_text() == "ImportError: module tessivar does not support sub-interpreters"
 
 
-def test_an_isolated_interpreter_gets_the_interpreters_own_import_error():
-    pytest.importorskip("_interpreters")
-    # Isolated interpreters refuse single-phase extension modules before
-    # their init function runs.
-    code = textwrap.dedent(
-        """
-        import _interpreters, tessivar
-        interpreter = _interpreters.create()
-        failure = _interpreters.run_string(interpreter, "import tessivar")
-        print(failure.type.__name__, failure.msg)
-        """
-    )
-    result = subprocess.run([sys.executable, "-c", code], capture_output=True, text=True, timeout=120)
+ISOLATED = textwrap.dedent(
+    """
+    import sys
+    if sys.version_info >= (3, 14):
+        from concurrent import interpreters
+    else:
+        from test.support import interpreters
+
+    def import_in_isolated_interpreter():
+        interpreter = interpreters.create()
+        try:
+            interpreter.exec("import tessivar")
+        except interpreters.ExecutionFailed as failure:
+            print(f"{failure.excinfo.type.__name__}: {failure.excinfo.msg}")
+        finally:
+            interpreter.close()
+
+    if sys.argv[1] == "main-first":
+        import tessivar
+        import_in_isolated_interpreter()
+    else:
+        import_in_isolated_interpreter()
+        import tessivar
+    assert tessivar.AB_TESTING.slug == "ab-testing"
+    """
+)
+
+
+@pytest.mark.parametrize("order", ["main-first", "subinterpreter-first"])
+def test_an_isolated_interpreter_is_refused_by_cpython_itself(order):
+    # An interpreter with its own GIL (the default of concurrent.interpreters
+    # from 3.14 on, and of test.support.interpreters in 3.13) refuses a
+    # single-phase module before its init function runs, with CPython's own
+    # message; the main interpreter is not affected either way.
+    pytest.importorskip("concurrent.interpreters" if sys.version_info >= (3, 14) else "test.support.interpreters")
+    result = subprocess.run([sys.executable, "-c", ISOLATED, order], capture_output=True, text=True, timeout=120)
     assert result.returncode == 0, result.stderr
-    assert result.stdout == "ImportError module tessivar does not support loading in subinterpreters\n"
+    assert result.stdout == "ImportError: module tessivar does not support loading in subinterpreters\n"

@@ -265,8 +265,21 @@ def test_refused_arguments_warn_nothing():
 SCRIPT = "import tessivar_kit\nfor _ in range(3):\n    tessivar_kit.render('xmpp')\nprint('rendered')\n"
 
 
+def shows_source_of_command_line_code():
+    """Whether the interpreter prints the source line under a warning from -c code.
+
+    CPython 3.13.0 does; later 3.13 releases (3.13.18 seen), 3.14 and 3.15 do not.
+    """
+    probe = "import warnings\nfor _ in range(1):\n    warnings.warn('probe', DeprecationWarning)\n"
+    result = subprocess.run([sys.executable, "-W", "default", "-c", probe], capture_output=True, text=True, timeout=60)
+    return result.stderr.count("\n") == 2
+
+
+SOURCE_LINE = "  tessivar_kit.render('xmpp')\n" if shows_source_of_command_line_code() else ""
+
+
 @pytest.mark.parametrize("options, environment, returncode, stderr", [
-    ([], {}, 0, f"<string>:3: DeprecationWarning: {DEPRECATED}\n  tessivar_kit.render('xmpp')\n"),
+    ([], {}, 0, f"<string>:3: DeprecationWarning: {DEPRECATED}\n{SOURCE_LINE}"),
     (["-W", "ignore::DeprecationWarning"], {}, 0, ""),
     ([], {"PYTHONWARNINGS": "ignore::DeprecationWarning"}, 0, ""),
     (["-W", "error"], {}, 1, f"DeprecationWarning: {DEPRECATED}\n"),

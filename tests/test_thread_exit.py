@@ -3,8 +3,10 @@
 When the interpreter finalizes, a daemon thread that asks for it back (after
 I/O, or after Python code let another thread run) is ended on the spot by the
 C library, with an unwind that crosses whatever module frames are on its
-stack. Wherever Python code can run inside the module, such a thread must end
-as it would in C code: quietly, the process exiting 0.
+stack. That is CPython 3.13; from 3.14 on the interpreter parks such a thread
+for good instead, and nothing crosses the module's frames. Wherever Python
+code can run inside the module, such a thread must end as it would in C code:
+quietly, the process exiting 0.
 """
 
 import concurrent.futures
@@ -49,8 +51,14 @@ LOOPS = {
 }
 
 
+# A daemon thread stopped at exit while it writes to a buffered stderr keeps
+# the buffer's lock, and the interpreter then aborts itself as it flushes
+# stderr ("could not acquire lock for <_io.BufferedWriter name='<stderr>'> at
+# interpreter shutdown, possibly due to daemon threads"), as it does for a
+# pure-Python loop that prints (seen in 3.13.0, 3.13.18, 3.14.10 and 3.15.2).
+# So the scripts run with -u, whose unbuffered streams take no such lock.
 def run(script):
-    return subprocess.run([sys.executable, "-c", script], capture_output=True, text=True, timeout=60)
+    return subprocess.run([sys.executable, "-u", "-c", script], capture_output=True, text=True, timeout=60)
 
 
 def run_often(script, runs):

@@ -1,0 +1,33 @@
+"""The CI and release commands refuse bad usage and missing pieces in one line, before they change anything."""
+
+import os
+import subprocess
+import sys
+
+import pytest
+
+from catalogue_reference import REPO
+
+NOT_ROOT = "needs root, for debootstrap, chroot and mount; run it as root or through sudo"
+
+
+@pytest.mark.parametrize(
+    "arguments, status, message",
+    [
+        (["python-versions", "--allocation-sample", "0"], 2, "python-versions: --allocation-sample must be at least 1"),
+        (["python-versions", "--benchmark"], 2, "python-versions: --benchmark goes with --wheels"),
+        (["python-versions", "--wheels", "no-such-directory"], 2,
+         "python-versions: --wheels: no-such-directory is not a directory"),
+        (["release", "--upload"], 2, "release: unrecognized arguments: --upload"),
+        (["python-versions", "--wheels", "."], 1,
+         "python-versions: . holds 0 cp313 wheels instead of one; make them with tools/release"
+         if os.geteuid() == 0 else f"python-versions: {NOT_ROOT}"),
+    ],
+)
+def test_refusals_are_one_line(arguments, status, message, tmp_path):
+    tool, *options = arguments
+    result = subprocess.run([sys.executable, str(REPO / "tools" / tool), *options], capture_output=True, text=True,
+                            cwd=tmp_path, timeout=60)
+    assert result.returncode == status
+    assert result.stdout == ""
+    assert result.stderr == message + "\n"

@@ -1,0 +1,81 @@
+"""What the release command checks in each wheel it makes.
+
+A wheel must run on glibc 2.17 (manylinux2014): auditwheel show names the
+oldest platform it is consistent with, and a newer one fails the release. Its
+module must also keep the footprint goals of benchmarks/run.py that do not
+depend on timing.
+"""
+
+from __future__ import annotations
+
+import dataclasses
+import re
+import subprocess
+import tempfile
+import zipfile
+
+GLIBC_GOAL = (2, 17)
+RELOCATIONS_GOAL = 1000
+MODULE_BYTES_GOAL = 4_000_000
+
+_PLATFORM_TAG = re.compile(r"following platform tag:\s*\"([^\"]+)\"")
+_MANYLINUX = re.compile(r"^manylinux_(\d+)_(\d+)_\w+$")
+# The names PEP 600 gives the tags that came before it.
+_LEGACY = {"manylinux1": (2, 5), "manylinux2010": (2, 12), "manylinux2014": (2, 17)}
+
+
+def platform_tag(auditwheel_show: str) -> str | None:
+    """The platform tag auditwheel show reports, from its output (which it wraps)."""
+    found = _PLATFORM_TAG.search(" ".join(auditwheel_show.split()))
+    return found.group(1) if found else None
+
+
+def glibc_needed(tag: str) -> tuple[int, int] | None:
+    """The glibc version a manylinux tag requires; None for a tag that is no manylinux tag."""
+    legacy = re.match(r"^(manylinux\d+)_\w+$", tag)
+    if legacy and legacy.group(1) in _LEGACY:
+        return _LEGACY[legacy.group(1)]
+    found = _MANYLINUX.match(tag)
+    return (int(found.group(1)), int(found.group(2))) if found else None
+
+
+def tag_problem(tag: str | None) -> str | None:
+    """Why a wheel with this platform tag cannot be released, or None when it can."""
+    if tag is None:
+        return "auditwheel show reports no platform tag"
+    needed = glibc_needed(tag)
+    if needed is None:
+        return f"{tag} is no manylinux tag"
+    if needed > GLIBC_GOAL:
+        return f"{tag} needs glibc {needed[0]}.{needed[1]}, newer than {GLIBC_GOAL[0]}.{GLIBC_GOAL[1]}"
+    return None
+
+
+def relocation_count(elf: bytes) -> int:
+    """The dynamic relocations readelf lists for a shared object given as bytes."""
+    with tempfile.NamedTemporaryFile(suffix=".so") as copy:
+        copy.write(elf)
+        copy.flush()
+        listing = subprocess.run(["readelf", "-rW", copy.name], capture_output=True, text=True, check=True).stdout
+    return sum(1 for line in listing.splitlines() if line[:1] in "0123456789abcdef" and " R_" in line)
+
+
+@dataclasses.dataclass(frozen=True)
+class ModuleFootprint:
+    name: str
+    size: int
+    relocations: int
+
+    def problem(self) -> str | None:
+        if self.relocations > RELOCATIONS_GOAL:
+            return f"{self.name} has {self.relocations} dynamic relocations, more than {RELOCATIONS_GOAL}"
+        if self.size > MODULE_BYTES_GOAL:
+            return f"{self.name} is {self.size} bytes, more than {MODULE_BYTES_GOAL}"
+        return None
+
+
+def module_footprint(wheel: str) -> ModuleFootprint:
+    with zipfile.ZipFile(wheel) as archive:
+        (name,) = [entry for entry in archive.namelist() if entry.endswith(".so")]
+        module = archive.read(name)
+    return ModuleFootprint(name, len(module), relocation_count(module))
