@@ -7,7 +7,6 @@
 namespace catalogue_generator {
 namespace {
 
-constexpr std::size_t kColumns = 5;
 constexpr std::size_t kShortestSlug = 2;
 constexpr std::size_t kLongestSlug = 42;
 constexpr std::size_t kShortestAuthor = 4;
