@@ -108,7 +108,7 @@ void install_terminate_handler() noexcept;
 // gives it a type of its own, abi::__forced_unwind, but with no object to
 // bind a handler to, and libc++ sees a foreign exception. Both enter only
 // `catch (...)`, where std::current_exception() is empty for it and for
-// nothing else, so it is rethrown there before anything is handled.
+// nothing else, so it is passed on there before anything is handled.
 template <typename Result, typename Body>
 Result guard(Result failed, Body&& body) {
   try {
