@@ -165,7 +165,8 @@ def test_each_copy_action_fills_the_clipboard(page):
         page.evaluate("document.getElementById('toast').textContent = ''")
 
     # The snippets take the preview's size and colour.
-    page.keyboard.press("Escape")
+    dialog.get_by_role("button", name="Close").click()
+    dialog.wait_for(state="hidden")
     page.get_by_label("Size").fill("24")
     page.get_by_label("Colour").fill("#336699")
     page.locator('#rows .card[data-slug="account"]').click()
