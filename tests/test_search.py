@@ -1,6 +1,5 @@
 """Finding icons with tessivar_kit: search, suggest, the catalogue's structure and the notebook view."""
 
-import html.parser
 import os
 import re
 import subprocess
@@ -11,7 +10,9 @@ import pytest
 import tessivar
 import tessivar_kit
 from catalogue_reference import reference_catalogue, reference_natural_order, reference_search_terms
+from parsed_html import ParsedHTML
 from search_cases import QUALITY, RANKED_QUERIES
+
 
 def slugs(icons):
     return [icon.slug for icon in icons]
@@ -223,34 +224,15 @@ def test_navigation_refuses_what_is_no_icon(icon, error):
             navigate(icon)
 
 
-class Cells(html.parser.HTMLParser):
-    def __init__(self):
-        super().__init__()
-        self.figures, self.captions, self.paths, self.text = 0, [], [], []
-        self._caption = False
-
-    def handle_starttag(self, tag, attrs):
-        self.figures += tag == "figure"
-        self._caption = tag == "figcaption"
-        if tag == "path":
-            self.paths.append(dict(attrs)["d"])
-
-    def handle_endtag(self, tag):
-        self._caption = False if tag == "figcaption" else self._caption
-
-    def handle_data(self, data):
-        (self.captions if self._caption else self.text).append(data)
-
-
 def test_a_result_shows_as_a_grid_in_notebooks():
     found = tessivar_kit.search("xmpp <b>", deprecated=True)
     markup = found._repr_html_()
-    cells = Cells()
-    cells.feed(markup)
+    parsed = ParsedHTML(markup, text_of=("figcaption",))
     assert "<b>" not in markup and "&#x27;xmpp &lt;b&gt;&#x27;" in markup
-    assert cells.figures == len(found) > 0
-    assert cells.captions == [icon.slug + (" (deprecated)" if icon.deprecated else "") for icon in found]
-    assert cells.paths == [icon.svg.split(' d="')[1].split('"')[0] for icon in found]
+    assert parsed.tags.count("figure") == len(found) > 0
+    assert parsed.texts["figcaption"] == [icon.slug + (" (deprecated)" if icon.deprecated else "") for icon in found]
+    assert [attributes["d"] for tag, attributes in parsed.elements if tag == "path"] == [
+        icon.svg.split(' d="')[1].split('"')[0] for icon in found]
     assert 'id="qev-' not in markup  # shown twice, the icons' own ids would repeat
 
 

@@ -202,12 +202,23 @@ def _find(icon: tessivar.Icon | str) -> tessivar.Icon:
     # Only a text shaped like a slug is turned into a constant's name, and
     # only an Icon found under that name is used: no text reaches anything
     # else in the module.
-    found = getattr(tessivar, icon.upper().replace("-", "_"), None) if _is_slug(icon) else None
-    if type(found) is not _Icon:
+    found = _constant(icon) if _is_slug(icon) else None
+    if found is None:
         raise UnknownIcon(icon)
     # Keyed by the caller's text where it is a plain str: reading found.slug would make a new one.
     _FOUND_BY_SLUG[icon if type(icon) is str else found.slug] = found
     return found
+
+
+def _constant_name(slug: str) -> str:
+    """The name of the module's constant for `slug`: AB_TESTING for "ab-testing"."""
+    return slug.upper().replace("-", "_")
+
+
+def _constant(slug: str) -> tessivar.Icon | None:
+    """The module's constant for `slug`, or None where that name holds no Icon."""
+    found = getattr(tessivar, _constant_name(slug), None)
+    return found if type(found) is _Icon else None
 
 
 def _is_slug(text: str) -> bool:

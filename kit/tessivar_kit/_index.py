@@ -11,6 +11,7 @@ import os
 import sys
 
 import tessivar
+from tessivar_kit import _constant
 
 TYPE_CHECKING = False
 if TYPE_CHECKING:
@@ -133,8 +134,8 @@ class SearchIndex:
         """The module's constant for the icon of this rank."""
         found = self._icons[rank]
         if found is None:
-            found = getattr(tessivar, self.slugs[rank].upper().replace("-", "_"), None)
-            if type(found) is not tessivar.Icon:
+            found = _constant(self.slugs[rank])
+            if found is None:
                 raise IndexUnavailable(f"the search index names {self.slugs[rank]!r}, which tessivar does not have; "
                                   "reinstall tessivar")
             self._icons[rank] = found

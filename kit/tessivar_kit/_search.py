@@ -15,7 +15,7 @@ slugs come first. Authors match only through `author:NAME` words.
 """
 
 import tessivar
-from tessivar_kit import _index
+from tessivar_kit import _index, render
 
 TYPE_CHECKING = False
 if TYPE_CHECKING:
@@ -59,12 +59,9 @@ class SearchResult(list[tessivar.Icon]):
 
         cells = []
         for icon in self:
-            svg = icon.svg
-            path = svg[svg.index(' d="') + 4:svg.rindex('"/>')]
             cells.append(
                 '<figure style="margin:0;padding:8px;text-align:center;min-width:0">'
-                '<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 24 24" width="36" height="36"'
-                f' fill="currentColor" aria-hidden="true"><path d="{escape(path)}"/></svg>'
+                f"{render(icon, size=36)}"
                 '<figcaption style="font:12px monospace;overflow-wrap:anywhere">'
                 f"{escape(icon.slug)}{' (deprecated)' if icon.deprecated else ''}</figcaption></figure>"
             )
@@ -198,12 +195,6 @@ def variants_of(icon: tessivar.Icon | str) -> list[tessivar.Icon]:
     index, rank = _find(icon)
     first = index.natural_position(rank) + 1
     return [index.icon(ranked) for ranked in index.natural_order[first:first + index.variant_count[rank]]]
-
-
-def icon_for(slug: str) -> tessivar.Icon:
-    """The icon whose slug is exactly `slug`; `UnknownIcon` if there is none."""
-    index, rank = _find(slug)
-    return index.icon(rank)
 
 
 def _find(icon: object) -> "tuple[_index.SearchIndex, int]":

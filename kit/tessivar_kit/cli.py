@@ -19,7 +19,7 @@ import shutil
 import sys
 
 import tessivar
-from tessivar_kit import UnknownIcon, _search, data_uri, render
+from tessivar_kit import UnknownIcon, _constant_name, _find, _search, data_uri, render
 
 TYPE_CHECKING = False
 if TYPE_CHECKING:
@@ -169,7 +169,7 @@ def _run_search(arguments: argparse.Namespace) -> int:
 def _facts(icon: tessivar.Icon) -> dict[str, object]:
     return {
         "slug": icon.slug,
-        "constant": _constant(icon),
+        "constant": _constant_name(icon.slug),
         "version": icon.version,
         "author": icon.author,
         "deprecated": icon.deprecated,
@@ -179,13 +179,9 @@ def _facts(icon: tessivar.Icon) -> dict[str, object]:
     }
 
 
-def _constant(icon: tessivar.Icon) -> str:
-    return icon.slug.upper().replace("-", "_")
-
-
 def _table(icons: list[tessivar.Icon], width: int) -> list[str]:
     """Rows of slug, constant, a deprecated mark if any is deprecated, and categories, fitted to `width`."""
-    rows = [[icon.slug, _constant(icon)] for icon in icons]
+    rows = [[icon.slug, _constant_name(icon.slug)] for icon in icons]
     header = ["SLUG", "CONSTANT"]
     if any(icon.deprecated for icon in icons):
         header.append("")
@@ -209,16 +205,12 @@ def _clipped(text: str, width: int) -> str:
 
 
 def _run_info(arguments: argparse.Namespace) -> int:
-    slug = arguments.slug
-    try:
-        icon = _search.icon_for(slug)
-    except UnknownIcon as error:
-        raise CommandError(f"tessivar: {error}", NOTHING_FOUND) from None
+    icon = _found(arguments.slug)
     base = _search.base_of(icon)
     variants = [variant.slug for variant in _search.variants_of(icon)]
     facts = [
         ("slug", icon.slug),
-        ("constant", _constant(icon)),
+        ("constant", _constant_name(icon.slug)),
         ("version", icon.version),
         ("author", icon.author),
         ("deprecated", "yes" if icon.deprecated else "no"),
@@ -240,7 +232,7 @@ def _run_info(arguments: argparse.Namespace) -> int:
 
 def _found(slug: str) -> tessivar.Icon:
     try:
-        return _search.icon_for(slug)
+        return _find(slug)
     except UnknownIcon as error:
         raise CommandError(f"tessivar: {error}", NOTHING_FOUND) from None
 
