@@ -8,6 +8,7 @@ import pytest
 import tessivar
 from catalogue_reference import MODULE_NAMES, PARTITION_SIZE, SVG_FIXED_BYTES, reference_partitions
 
+
 def constant_names():
     return tessivar.__all__[len(MODULE_NAMES):]
 

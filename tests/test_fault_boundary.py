@@ -15,17 +15,12 @@ import pytest
 
 
 @pytest.fixture(scope="module")
-def probe_directory(native_build):
-    return native_build
-
-
-@pytest.fixture(scope="module")
-def probe(probe_directory):
-    sys.path.insert(0, str(probe_directory))
+def probe(native_build):
+    sys.path.insert(0, str(native_build))
     try:
         import boundary_probe
     finally:
-        sys.path.remove(str(probe_directory))
+        sys.path.remove(str(native_build))
     return boundary_probe
 
 
@@ -63,19 +58,19 @@ def test_python_errors_pass_through_unchanged(probe):
         probe.throw_python_error_unset()
 
 
-def run_with_probe(probe_directory, code):
-    env = {**os.environ, "PYTHONPATH": str(probe_directory)}
+def run_with_probe(native_build, code):
+    env = {**os.environ, "PYTHONPATH": str(native_build)}
     return subprocess.run([sys.executable, "-c", textwrap.dedent(code)],
                           capture_output=True, text=True, env=env, timeout=60)
 
 
-def test_the_unwind_that_ends_a_thread_passes_through_a_guard_untouched(probe_directory):
+def test_the_unwind_that_ends_a_thread_passes_through_a_guard_untouched(native_build):
     # The C library ends the thread with a forced unwind from inside the
     # guard, detached from the interpreter and holding a reference, as the
     # interpreter does to a daemon thread at exit. The guard must neither
     # convert it (which calls the interpreter from a thread that no longer
     # holds it) nor stop it, and the reference must not be released.
-    result = run_with_probe(probe_directory, """
+    result = run_with_probe(native_build, """
         import os, threading, time, boundary_probe
         thread = threading.Thread(target=boundary_probe.end_thread_inside_guard, args=(object(),), daemon=True)
         thread.start()
@@ -88,8 +83,8 @@ def test_the_unwind_that_ends_a_thread_passes_through_a_guard_untouched(probe_di
     assert result.stderr == ""
 
 
-def test_exception_outside_the_guard_aborts_with_a_diagnostic(probe_directory):
-    result = run_with_probe(probe_directory, "import boundary_probe; boundary_probe.throw_outside_guard(); print('survived')")
+def test_exception_outside_the_guard_aborts_with_a_diagnostic(native_build):
+    result = run_with_probe(native_build, "import boundary_probe; boundary_probe.throw_outside_guard(); print('survived')")
     assert result.returncode == -signal.SIGABRT
     assert result.stdout == ""
     assert result.stderr.startswith("uncaught panic at ffi boundary\n")

@@ -8,6 +8,7 @@ import pytest
 from catalogue_reference import CATALOGUE_TSV, reference_catalogue, reference_partitions
 from generator_input import GOOD_ROWS, HEADER, assert_refused, output_files, replace_row, run_generator
 
+
 def write_input(tmp_path, text, name="icons.tsv"):
     path = tmp_path / name
     path.write_bytes(text.encode() if isinstance(text, str) else text)
