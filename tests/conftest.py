@@ -71,6 +71,17 @@ def generator(native_build):
 
 
 @pytest.fixture(scope="module")
+def jinja():
+    """A Jinja2 environment with autoescape on and the kit installed."""
+    jinja2 = pytest.importorskip("jinja2")
+    import tessivar_kit.jinja
+
+    environment = jinja2.Environment(autoescape=True)
+    tessivar_kit.jinja.install(environment)
+    return environment
+
+
+@pytest.fixture(scope="module")
 def browser():
     """Headless Chromium from the distribution's package, driven by Playwright."""
     sync_api = pytest.importorskip("playwright.sync_api")

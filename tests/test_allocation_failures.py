@@ -23,6 +23,7 @@ import textwrap
 import pytest
 
 from catalogue_reference import MODULE_NAMES, reference_catalogue
+from module_creation import FIND_SPEC, PREPARE, WARM_UP
 
 _testcapi = pytest.importorskip("_testcapi")
 
@@ -30,28 +31,6 @@ TYPE_CREATION_CRASHES = sys.version_info[:3] < (3, 13, 18)
 
 # Every name the built module lists in __all__.
 NAMES = len(MODULE_NAMES) + len(reference_catalogue())
-
-# Fails creation part-way through the constants, after the Icon type exists.
-WARM_UP = 3000
-
-FIND_SPEC = textwrap.dedent(
-    """
-    import _imp, importlib.util, sys, _testcapi
-    spec = importlib.util.find_spec("tessivar")
-    """
-)
-
-# Finds the module's spec and makes the warm-up attempt.
-PREPARE = FIND_SPEC + textwrap.dedent(
-    f"""
-    _testcapi.set_nomemory({WARM_UP}, {WARM_UP} + 1)
-    try:
-        _imp.create_dynamic(spec)
-    except BaseException:
-        pass
-    _testcapi.remove_mem_hooks()
-    """
-)
 
 CREATE = (PREPARE if TYPE_CREATION_CRASHES else FIND_SPEC) + textwrap.dedent(
     f"""

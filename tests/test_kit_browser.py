@@ -2,7 +2,6 @@
 
 import pytest
 
-import tessivar_kit.jinja
 from catalogue_reference import REPO
 
 SCREENSHOT = REPO / "build" / "kit.png"
@@ -44,12 +43,9 @@ CASES = [
 
 
 @pytest.fixture(scope="module")
-def page(browser, tmp_path_factory):
-    jinja2 = pytest.importorskip("jinja2")
-    environment = jinja2.Environment(autoescape=True)
-    tessivar_kit.jinja.install(environment)
+def page(browser, jinja, tmp_path_factory):
     path = tmp_path_factory.mktemp("kit") / "icons.html"
-    path.write_text(environment.from_string(PAGE).render(), encoding="utf-8")
+    path.write_text(jinja.from_string(PAGE).render(), encoding="utf-8")
     page = browser.new_page(viewport={"width": 480, "height": 360})
     page.goto(path.as_uri())
     yield page

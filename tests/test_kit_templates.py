@@ -6,20 +6,11 @@ import re
 import pytest
 
 import tessivar_kit
-import tessivar_kit.jinja
 from parsed_html import ParsedHTML
 from tessivar_kit import UnknownIcon, render
 
 HOSTILE = '"><script>alert(1)</script></title>&amp;'
 KIT_DIRECTORY = str(pathlib.Path(tessivar_kit.__file__).parent)
-
-
-@pytest.fixture(scope="module")
-def jinja():
-    jinja2 = pytest.importorskip("jinja2")
-    environment = jinja2.Environment(autoescape=True)
-    tessivar_kit.jinja.install(environment)
-    return environment
 
 
 @pytest.fixture(scope="module")

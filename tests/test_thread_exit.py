@@ -16,6 +16,8 @@ import textwrap
 
 import pytest
 
+from module_creation import PREPARE, WARM_UP
+
 # Enough runs that a thread ended inside the module shows up reliably: each
 # run gives the thread a few chances to be inside the module at exit.
 RUNS = 30
@@ -131,15 +133,7 @@ for n in range(2000):
 # part-way (leaving the Icon type made, as a real import would); the build
 # prints a failure and stops. Other threads then wait for the module,
 # detached from the interpreter, and are ended as they take it back.
-IMPORT_WITH_WAITERS = """
-import _imp, _testcapi, importlib.util
-spec = importlib.util.find_spec("tessivar")
-_testcapi.set_nomemory(3000, 3001)
-try:
-    _imp.create_dynamic(spec)
-except BaseException:
-    pass
-_testcapi.remove_mem_hooks()
+IMPORT_WITH_WAITERS = PREPARE + """
 def wait_for_module():
     stopped.wait()
     try:
@@ -165,7 +159,7 @@ ENDED_INSIDE = {
     "repr": ("import tessivar" + UNDER_FAILING_ALLOCATION, FAILING_ALLOCATION_LOOP.format(operation="repr(tessivar.MIDI)")),
     "module build": (
         IMPORT_WITH_WAITERS + UNDER_FAILING_ALLOCATION,
-        FAILING_ALLOCATION_LOOP.format(operation="_imp.create_dynamic(spec)").replace("range(2000)", "range(3000, 5000)"),
+        FAILING_ALLOCATION_LOOP.format(operation="_imp.create_dynamic(spec)").replace("range(2000)", f"range({WARM_UP}, {WARM_UP} + 2000)"),
     ),
 }
 
