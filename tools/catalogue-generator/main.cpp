@@ -66,12 +66,12 @@ int main(int argc, char** argv) {
   }
 
   const auto name_of = [](const std::string& path) { return std::filesystem::path(path).filename().string(); };
+  const StampedInput icons_input = {name_of(input), sha256_hex(text)};
   SearchIndex index;
   try {
-    std::vector<GeneratedFile> files = generate_sources(catalogue, name_of(input), sha256_hex(text));
+    std::vector<GeneratedFile> files = generate_sources(catalogue, icons_input.name, icons_input.checksum);
     if (!terms_input.empty()) {
-      const std::vector<StampedInput> inputs = {{name_of(input), sha256_hex(text)},
-                                                {name_of(terms_input), sha256_hex(terms_text)}};
+      const std::vector<StampedInput> inputs = {icons_input, {name_of(terms_input), sha256_hex(terms_text)}};
       index = build_search_index(
           catalogue, terms,
           stamp(inputs, "The search index of tessivar_kit; its tables follow the first NUL byte.", "#"));

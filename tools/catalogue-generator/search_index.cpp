@@ -42,6 +42,21 @@ std::uint32_t crc32(std::string_view text) {
   return c ^ 0xFFFFFFFFu;
 }
 
+// Appends `value` as `size` little-endian bytes.
+void append_little_endian(std::string& out, std::uint64_t value, std::size_t size) {
+  for (std::size_t byte = 0; byte < size; ++byte) out += static_cast<char>((value >> (8 * byte)) & 0xFF);
+}
+
+// The `size` little-endian bytes of `bytes` from `at` as a number.
+std::size_t read_little_endian(std::string_view bytes, std::size_t at, std::size_t size) {
+  check(at + size <= bytes.size(), "number read back within its bytes");
+  std::size_t value = 0;
+  for (std::size_t byte = 0; byte < size; ++byte) {
+    value |= std::size_t{static_cast<unsigned char>(bytes[at + byte])} << (8 * byte);
+  }
+  return value;
+}
+
 // The lower-case words of a text: its runs of ASCII letters and digits.
 std::vector<std::string> words_of(std::string_view text) {
   std::vector<std::string> words(1);
@@ -108,11 +123,7 @@ class Packer {
   void integers(Section section, const std::vector<Integer>& values) {
     static_assert(std::is_unsigned_v<Integer>);
     std::string& bytes = sections_[index(section)];
-    for (Integer value : values) {
-      for (std::size_t byte = 0; byte < sizeof(Integer); ++byte) {
-        bytes += static_cast<char>((static_cast<std::uint64_t>(value) >> (8 * byte)) & 0xFF);
-      }
-    }
+    for (Integer value : values) append_little_endian(bytes, value, sizeof(Integer));
   }
 
   void lists(Section starts, Section entries, const Lists& lists) {
@@ -125,17 +136,15 @@ class Packer {
     out += '\0';
     pad(out);
     const std::size_t table = out.size();
-    std::string header;
-    append_u32(header, kSearchIndexFormat);
-    append_u32(header, kSections);
-    out += header;
+    append_little_endian(out, kSearchIndexFormat, 4);
+    append_little_endian(out, kSections, 4);
     out.append(8 * kSections, '\0');
     for (std::size_t section = 0; section < kSections; ++section) {
       pad(out);
       check(out.size() <= std::numeric_limits<std::uint32_t>::max() - sections_[section].size(), "file size");
       std::string entry;
-      append_u32(entry, static_cast<std::uint32_t>(out.size()));
-      append_u32(entry, static_cast<std::uint32_t>(sections_[section].size()));
+      append_little_endian(entry, out.size(), 4);
+      append_little_endian(entry, sections_[section].size(), 4);
       out.replace(table + 8 + 8 * section, 8, entry);
       out += sections_[section];
     }
@@ -145,9 +154,6 @@ class Packer {
  private:
   static std::size_t index(Section section) { return static_cast<std::size_t>(section); }
   static void pad(std::string& out) { out.append((4 - out.size() % 4) % 4, '\0'); }
-  static void append_u32(std::string& out, std::uint32_t value) {
-    for (int byte = 0; byte < 4; ++byte) out += static_cast<char>((value >> (8 * byte)) & 0xFF);
-  }
 
   std::array<std::string, kSections> sections_;
 };
@@ -187,22 +193,10 @@ class Unpacker {
   }
 
  private:
-  std::size_t u32(std::size_t at) const {
-    std::size_t value = 0;
-    for (std::size_t byte = 0; byte < 4; ++byte) {
-      value |= std::size_t{static_cast<unsigned char>(file_.at(at + byte))} << (8 * byte);
-    }
-    return value;
-  }
+  std::size_t u32(std::size_t at) const { return read_little_endian(file_, at, 4); }
 
   std::size_t number(Section section, std::size_t at, std::size_t size) const {
-    const std::string_view bytes = sections_[static_cast<std::size_t>(section)];
-    check((at + 1) * size <= bytes.size(), "entry within its section");
-    std::size_t value = 0;
-    for (std::size_t byte = 0; byte < size; ++byte) {
-      value |= std::size_t{static_cast<unsigned char>(bytes[at * size + byte])} << (8 * byte);
-    }
-    return value;
+    return read_little_endian(sections_[static_cast<std::size_t>(section)], at * size, size);
   }
 
   std::string_view file_;
