@@ -38,6 +38,7 @@ sys.path.insert(0, str(HERE))
 import element_tree_render  # noqa: E402
 import pure_python  # noqa: E402
 import search_speed  # noqa: E402
+import size_goals  # noqa: E402
 
 PROBE = "tessivar_probe"
 LONG_TEXT = "x" * 43
@@ -116,8 +117,7 @@ def footprint(code: str, module: str, pythonpath: pathlib.Path, runs: int) -> fl
 def relocation_count(path: str) -> int | None:
     if shutil.which("readelf") is None:
         return None
-    listing = subprocess.run(["readelf", "-rW", path], capture_output=True, text=True, check=True).stdout
-    return sum(1 for line in listing.splitlines() if line[:1] in "0123456789abcdef" and " R_" in line)
+    return size_goals.count_relocations(path)
 
 
 RENDER_RSS_CODE = """
@@ -335,8 +335,10 @@ def check_goals(figures: dict) -> bool:
         ("import ≥ 5 × faster than pure Python", figures["import_us"]["pure"] / figures["import_us"]["tessivar"], 5, "≥"),
         ("heap after import ≤ 1.6 MB", figures["heap_bytes"]["tessivar"] / 1e6, 1.6, "≤"),
         ("resident-set growth ≤ 4 MB", figures["rss_growth_bytes"]["tessivar"] / 1e6, 4, "≤"),
-        ("dynamic relocations ≤ 1000", figures["relocations"]["tessivar"] or 0, 1000, "≤"),
-        ("module file ≤ 4.0 MB", figures["file_bytes"]["tessivar"] / 1e6, 4.0, "≤"),
+        (f"dynamic relocations ≤ {size_goals.RELOCATIONS_GOAL}", figures["relocations"]["tessivar"] or 0,
+         size_goals.RELOCATIONS_GOAL, "≤"),
+        (f"module file ≤ {size_goals.MODULE_BYTES_GOAL / 1e6:.1f} MB", figures["file_bytes"]["tessivar"] / 1e6,
+         size_goals.MODULE_BYTES_GOAL / 1e6, "≤"),
         *kit_goals(figures),
         *search_speed.goals(figures["search"]),
     ]

@@ -2,21 +2,23 @@
 
 A wheel must run on glibc 2.17 (manylinux2014): auditwheel show names the
 oldest platform it is consistent with, and a newer one fails the release. Its
-module must also keep the footprint goals of benchmarks/run.py that do not
-depend on timing.
+module must also keep the goals of benchmarks/run.py that do not depend on
+timing (benchmarks/size_goals.py).
 """
 
 from __future__ import annotations
 
 import dataclasses
+import pathlib
 import re
-import subprocess
+import sys
 import tempfile
 import zipfile
 
+sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent.parent / "benchmarks"))
+from size_goals import MODULE_BYTES_GOAL, RELOCATIONS_GOAL, count_relocations  # noqa: E402
+
 GLIBC_GOAL = (2, 17)
-RELOCATIONS_GOAL = 1000
-MODULE_BYTES_GOAL = 4_000_000
 
 _PLATFORM_TAG = re.compile(r"following platform tag:\s*\"([^\"]+)\"")
 _MANYLINUX = re.compile(r"^manylinux_(\d+)_(\d+)_\w+$")
@@ -56,8 +58,7 @@ def relocation_count(elf: bytes) -> int:
     with tempfile.NamedTemporaryFile(suffix=".so") as copy:
         copy.write(elf)
         copy.flush()
-        listing = subprocess.run(["readelf", "-rW", copy.name], capture_output=True, text=True, check=True).stdout
-    return sum(1 for line in listing.splitlines() if line[:1] in "0123456789abcdef" and " R_" in line)
+        return count_relocations(copy.name)
 
 
 @dataclasses.dataclass(frozen=True)
