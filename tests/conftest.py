@@ -6,6 +6,7 @@ import sys
 
 import pytest
 
+import builds
 from catalogue_reference import REPO, reference_catalogue
 
 CHROMIUM = "/usr/bin/chromium"
@@ -68,6 +69,48 @@ def native_build(tmp_path_factory):
 @pytest.fixture(scope="session")
 def generator(native_build):
     return native_build / "catalogue-generator"
+
+
+def pytest_collection_modifyitems(items):
+    """Tests of the extension's own machinery (its C++ boundary, its init function) run where it is installed."""
+    if builds.INSTALLED != "native":
+        skip = pytest.mark.skip(reason="tests the extension module, and the pure-Python build is installed")
+        for item in items:
+            if item.get_closest_marker("native_only"):
+                item.add_marker(skip)
+
+
+@pytest.fixture(scope="session")
+def other_build(request, tmp_path_factory):
+    """The build that is not installed, from TESSIVAR_OTHER_BUILD or else built with CMake."""
+    name = next(name for name in builds.BUILDS if name != builds.INSTALLED)
+    named = os.environ.get(builds.OTHER_BUILD_VARIABLE)
+    if named:
+        source = pathlib.Path(named)
+        directory = source if source.is_dir() else builds.unpack(source, tmp_path_factory.mktemp(name))
+    else:
+        native = request.getfixturevalue("native_build")
+        target = "pure-module" if name == "pure" else "tessivar"
+        result = subprocess.run([build_tool("cmake"), "--build", str(native), "--target", target],
+                                capture_output=True, text=True)
+        assert result.returncode == 0, result.stdout[-4000:] + result.stderr[-4000:]
+        directory = native / "generated" / "pure" if name == "pure" else native
+    return builds.Build(name, builds.load(name, directory), directory)
+
+
+@pytest.fixture(scope="session", params=builds.BUILDS)
+def build(request):
+    """Each build of the module in turn: the extension, then the pure-Python package."""
+    if request.param == builds.INSTALLED:
+        import tessivar
+
+        return builds.Build(request.param, tessivar, None)
+    return request.getfixturevalue("other_build")
+
+
+@pytest.fixture(scope="session")
+def tessivar(build):
+    return build.module
 
 
 @pytest.fixture(scope="module")

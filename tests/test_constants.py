@@ -5,23 +5,22 @@ import sys
 
 import pytest
 
-import tessivar
 from catalogue_reference import MODULE_NAMES, PARTITION_SIZE, SVG_FIXED_BYTES, reference_partitions
 
 
-def constant_names():
+def constant_names(tessivar):
     return tessivar.__all__[len(MODULE_NAMES):]
 
 
-def test_all_lists_the_module_names_then_every_constant_in_catalogue_order(catalogue):
+def test_all_lists_the_module_names_then_every_constant_in_catalogue_order(catalogue, tessivar):
     assert type(tessivar.__all__) is list
     assert tessivar.__all__[: len(MODULE_NAMES)] == MODULE_NAMES
-    assert constant_names() == [icon.constant_name for icon in catalogue]
+    assert constant_names(tessivar) == [icon.constant_name for icon in catalogue]
     assert all(type(name) is str for name in tessivar.__all__)
     assert tessivar.__all__.index("ACCESS_POINT_NETWORK_OFF") < tessivar.__all__.index("ACCESS_POINT_NETWORK")
 
 
-def test_every_constant_matches_the_release(catalogue):
+def test_every_constant_matches_the_release(catalogue, tessivar):
     mismatches = []
     for icon in catalogue:
         constant = getattr(tessivar, icon.constant_name)
@@ -34,8 +33,8 @@ def test_every_constant_matches_the_release(catalogue):
     assert mismatches == []
 
 
-def test_catalogue_figures(catalogue):
-    icons = [getattr(tessivar, name) for name in constant_names()]
+def test_catalogue_figures(catalogue, tessivar):
+    icons = [getattr(tessivar, name) for name in constant_names(tessivar)]
     assert len(icons) == len(catalogue)
     assert sum(icon.deprecated for icon in icons) == sum(icon.deprecated for icon in catalogue)
     assert {icon.version for icon in icons} == {icon.version for icon in catalogue}
@@ -51,13 +50,13 @@ def test_catalogue_figures(catalogue):
     [("ab-testing", "AB_TESTING"), ("numeric-10", "NUMERIC_10"), ("at", "AT"),
      ("access-point-network-off", "ACCESS_POINT_NETWORK_OFF")],
 )
-def test_constant_names_follow_the_slug(slug, name):
+def test_constant_names_follow_the_slug(slug, name, tessivar):
     assert getattr(tessivar, name).slug == slug
     assert name.lower().replace("_", "-") == slug
 
 
-def test_partition_table():
-    names = constant_names()
+def test_partition_table(tessivar):
+    names = constant_names(tessivar)
     table = []
     for first in range(0, len(names), PARTITION_SIZE):
         icons = [getattr(tessivar, name) for name in names[first : first + PARTITION_SIZE]]
@@ -65,31 +64,32 @@ def test_partition_table():
     assert table == [(p.first, p.last, p.icons, p.deprecated) for p in reference_partitions()]
 
 
-def test_constants_are_created_once():
+def test_constants_are_created_once(tessivar):
     assert tessivar.AB_TESTING is tessivar.AB_TESTING
     assert tessivar.__all__[-1] == "ZODIAC_VIRGO"
     assert [name for name in vars(tessivar) if name.isupper()][-1] == "ZODIAC_VIRGO"
 
 
-def test_module_doc_is_empty_string():
+def test_module_doc_is_empty_string(tessivar):
     assert tessivar.__doc__ == ""
     assert tessivar.__name__ == "tessivar"
 
 
-def test_star_import_binds_exactly_all():
+def test_star_import_binds_exactly_all(tessivar, monkeypatch):
+    monkeypatch.setitem(sys.modules, "tessivar_under_test", tessivar)
     namespace = {}
-    exec("from tessivar import *", namespace)
+    exec("from tessivar_under_test import *", namespace)
     del namespace["__builtins__"]
     assert sorted(namespace) == sorted(tessivar.__all__)
 
 
-def run_python(code):
-    result = subprocess.run([sys.executable, "-c", code], capture_output=True, text=True, timeout=120)
+def run_python(code, build):
+    result = subprocess.run([sys.executable, "-c", code], capture_output=True, text=True, timeout=120, env=build.env())
     assert result.returncode == 0, result.stderr
     return result.stdout
 
 
-def test_import_again_after_removal_returns_the_same_module():
+def test_import_again_after_removal_returns_the_same_module(build):
     run_python(
         "import sys, tessivar\n"
         "first = tessivar\n"
@@ -99,11 +99,15 @@ def test_import_again_after_removal_returns_the_same_module():
         "assert tessivar is first\n"
         "assert sys.modules['tessivar'] is first\n"
         "assert not hasattr(tessivar, 'AB_TESTING')\n"
-        "assert tessivar.ABACUS.slug == 'abacus'\n"
+        "assert tessivar.ABACUS.slug == 'abacus'\n",
+        build,
     )
 
 
+@pytest.mark.native_only
 def test_nothing_is_exported_but_the_init_function():
+    import tessivar
+
     result = subprocess.run(["nm", "-D", "--defined-only", tessivar.__file__], capture_output=True, text=True)
     if result.returncode != 0:
         pytest.skip("nm is not available")

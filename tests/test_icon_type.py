@@ -8,8 +8,6 @@ import weakref
 
 import pytest
 
-import tessivar
-
 FIELD_DOCS = {
     "svg": "The SVG data.",
     "slug": "The slug to identify the icon.",
@@ -21,7 +19,7 @@ FIELD_DOCS = {
 TPFLAGS = {"DISALLOW_INSTANTIATION": 1 << 7, "IMMUTABLETYPE": 1 << 8, "BASETYPE": 1 << 10, "HAVE_GC": 1 << 14}
 
 
-def test_class_identity_and_doc():
+def test_class_identity_and_doc(tessivar):
     assert tessivar.Icon.__name__ == "Icon"
     assert tessivar.Icon.__qualname__ == "Icon"
     assert tessivar.Icon.__module__ == "tessivar"
@@ -29,7 +27,10 @@ def test_class_identity_and_doc():
     assert tessivar.Icon.__bases__ == (object,)
 
 
-def test_type_flags():
+def test_type_flags(build):
+    if build.name != "native":
+        pytest.skip("the type's flags are the extension's; docs/platforms.md lists what the pure-Python build shows")
+    tessivar = build.module
     flags = tessivar.Icon.__flags__
     assert flags & TPFLAGS["DISALLOW_INSTANTIATION"]
     for name in ("IMMUTABLETYPE", "BASETYPE", "HAVE_GC"):
@@ -39,13 +40,13 @@ def test_type_flags():
 
 
 @pytest.mark.parametrize("name, doc", FIELD_DOCS.items())
-def test_attribute_descriptors(name, doc):
-    descriptor = vars(tessivar.Icon)[name]
-    assert type(descriptor).__name__ == "getset_descriptor"
+def test_attribute_descriptors(name, doc, build):
+    descriptor = vars(build.module.Icon)[name]
     assert descriptor.__doc__ == doc
+    assert type(descriptor).__name__ == {"native": "getset_descriptor", "pure": "property"}[build.name]
 
 
-def test_field_values_and_types():
+def test_field_values_and_types(tessivar):
     icon = tessivar.AB_TESTING
     assert icon.slug == "ab-testing"
     assert icon.version == "4.0.96"
@@ -55,21 +56,21 @@ def test_field_values_and_types():
     assert type(icon.svg) is str and type(icon.slug) is str
 
 
-def test_each_read_makes_a_new_string():
+def test_each_read_makes_a_new_string(tessivar):
     icon = tessivar.AB_TESTING
     assert icon.svg == icon.svg
     assert icon.svg is not icon.svg
     assert icon.author is not icon.author
 
 
-def test_repr_and_str():
+def test_repr_and_str(tessivar):
     assert repr(tessivar.AB_TESTING) == "< Icon object for slug ab-testing >"
     assert str(tessivar.AB_TESTING) == "< Icon object for slug ab-testing >"
     longest = max((getattr(tessivar, name) for name in tessivar.__all__ if name.isupper()), key=lambda i: len(i.slug))
     assert repr(longest) == f"< Icon object for slug {longest.slug} >"
 
 
-def test_equality_and_hash_are_by_identity():
+def test_equality_and_hash_are_by_identity(tessivar):
     a, b = tessivar.AB_TESTING, tessivar.ABACUS
     assert a == a and a != b
     assert hash(a) == object.__hash__(a)
@@ -78,17 +79,17 @@ def test_equality_and_hash_are_by_identity():
 @pytest.mark.parametrize(
     "action",
     [
-        pytest.param(lambda: tessivar.Icon(), id="instantiate"),
-        pytest.param(lambda: type("Sub", (tessivar.Icon,), {}), id="subclass"),
-        pytest.param(lambda: weakref.ref(tessivar.AB_TESTING), id="weakref"),
-        pytest.param(lambda: copy.copy(tessivar.AB_TESTING), id="copy"),
-        pytest.param(lambda: pickle.dumps(tessivar.AB_TESTING), id="pickle"),
-        pytest.param(lambda: pickle.dumps(tessivar.AB_TESTING, 2), id="pickle-protocol-2"),
+        pytest.param(lambda tessivar: tessivar.Icon(), id="instantiate"),
+        pytest.param(lambda tessivar: type("Sub", (tessivar.Icon,), {}), id="subclass"),
+        pytest.param(lambda tessivar: weakref.ref(tessivar.AB_TESTING), id="weakref"),
+        pytest.param(lambda tessivar: copy.copy(tessivar.AB_TESTING), id="copy"),
+        pytest.param(lambda tessivar: pickle.dumps(tessivar.AB_TESTING), id="pickle"),
+        pytest.param(lambda tessivar: pickle.dumps(tessivar.AB_TESTING, 2), id="pickle-protocol-2"),
     ],
 )
-def test_refused_with_type_error(action):
+def test_refused_with_type_error(action, tessivar):
     with pytest.raises(TypeError):
-        action()
+        action(tessivar)
 
 
 @pytest.mark.parametrize(
@@ -99,7 +100,7 @@ def test_refused_with_type_error(action):
         pytest.param(lambda icon: delattr(icon, "svg"), id="delete-field"),
     ],
 )
-def test_instances_are_read_only(action):
+def test_instances_are_read_only(action, tessivar):
     icon = tessivar.AB_TESTING
     with pytest.raises(AttributeError):
         action(icon)
@@ -108,7 +109,14 @@ def test_instances_are_read_only(action):
 
 
 @pytest.mark.parametrize("protocol", [0, 1])
-def test_old_pickle_protocols_write_what_cannot_be_loaded(protocol):
+def test_old_pickle_protocols_write_what_cannot_be_loaded(protocol, build):
+    tessivar = build.module
+    if build.name == "pure":
+        # Python code cannot make the class refuse object.__new__, so the
+        # pure-Python build refuses every protocol at once.
+        with pytest.raises(TypeError, match="cannot pickle 'tessivar.Icon' object"):
+            pickle.dumps(tessivar.AB_TESTING, protocol)
+        return
     data = pickle.dumps(tessivar.AB_TESTING, protocol)
     # The interpreter's own message: 3.13.0 says "object.__new__(tessivar.Icon)
     # is not safe, use tessivar.Icon.__new__()"; later 3.13 releases (3.13.18
@@ -118,7 +126,7 @@ def test_old_pickle_protocols_write_what_cannot_be_loaded(protocol):
         pickle.loads(data)
 
 
-def test_class_attributes_can_be_set():
+def test_class_attributes_can_be_set(tessivar):
     tessivar.Icon.extra = 1
     try:
         assert tessivar.AB_TESTING.extra == 1
@@ -126,7 +134,7 @@ def test_class_attributes_can_be_set():
         del tessivar.Icon.extra
 
 
-def test_reading_attributes_leaks_nothing():
+def test_reading_attributes_leaks_nothing(tessivar):
     icon = tessivar.ZODIAC_VIRGO
     for name in FIELD_DOCS:
         getattr(icon, name)
@@ -140,7 +148,7 @@ def test_reading_attributes_leaks_nothing():
     assert after[1] - before[1] < 50
 
 
-def test_a_class_made_instantiable_by_python_code_gives_empty_records():
+def test_a_class_made_instantiable_by_python_code_gives_empty_records(build):
     # The class is deliberately not immutable, so its __new__ can be replaced
     # and deleted, which leaves object's. Such an icon holds a record of
     # zeros, which reads as empty texts.
@@ -151,6 +159,6 @@ def test_a_class_made_instantiable_by_python_code_gives_empty_records():
         "icon = tessivar.Icon()\n"
         "print(repr(icon), [icon.svg, icon.slug, icon.version, icon.author, icon.deprecated])\n"
     )
-    result = subprocess.run([sys.executable, "-c", code], capture_output=True, text=True, timeout=60)
+    result = subprocess.run([sys.executable, "-c", code], capture_output=True, text=True, timeout=60, env=build.env())
     assert result.returncode == 0, result.stderr
     assert result.stdout == "< Icon object for slug  > ['', '', '', '', False]\n"

@@ -7,6 +7,7 @@
 #include <system_error>
 
 #include "icon_fields.hpp"
+#include "pure_catalogue.hpp"
 
 namespace catalogue_generator {
 namespace {
@@ -353,6 +354,11 @@ std::vector<GeneratedFile> generate_sources(const Catalogue& catalogue, const st
     files.push_back(binding_part(context, partition));
     files.push_back(finder_part(context, partition));
   }
+  files.push_back({"pure/tessivar/catalogue.bin",
+                   build_pure_catalogue(catalogue, stamp({{input_name, checksum}},
+                                                         "The catalogue of the pure-Python build of tessivar; its "
+                                                         "tables follow the first NUL byte.",
+                                                         "#"))});
   return files;
 }
 

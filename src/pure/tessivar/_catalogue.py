@@ -1,0 +1,522 @@
+"""The pure-Python build of tessivar: everything the package module shows, and the catalogue behind it.
+
+The extension module is the reference; this build behaves the same wherever
+Python code can, down to the messages, the order of the checks and what
+reaches sys.excepthook, for interpreters and platforms that have no wheel of
+the extension. The catalogue is catalogue.bin beside this file, generated
+with the extension's tables (tools/catalogue-generator/pure_catalogue.hpp
+gives its layout). The file is mapped, not read: its tables are arrays that
+memoryview reads as they are, and an SVG text is copied out only when an
+attribute is read, once per read, as the extension copies it out of its
+static data.
+"""
+
+import os
+import sys
+
+TYPE_CHECKING = False
+if TYPE_CHECKING:
+    from collections.abc import Sequence
+    from types import ModuleType, TracebackType
+    from typing import Any, Final, NoReturn
+
+CATALOGUE_NAME = "catalogue.bin"
+FORMAT = 1
+# Section numbers, in the order the generator writes them.
+SLUGS, SLUG_STARTS, SVG_STARTS, VERSIONS, VERSION_OF, AUTHORS, AUTHOR_OF, DEPRECATED, MESSAGES, SVG = range(10)
+SECTION_COUNT = SVG + 1
+HEADER_WORDS = 2
+STAMP_LIMIT = 4096
+
+MODULE_NAME = "tessivar"
+CLASS_NAME = f"{MODULE_NAME}.Icon"
+
+# The package module once it is built in this interpreter. It is handed out
+# again when tessivar is imported anew after its removal from sys.modules, as
+# the extension's init function hands out its one module object.
+built: "ModuleType | None" = None
+
+
+class CatalogueUnavailable(ImportError):
+    """catalogue.bin is missing or damaged."""
+
+
+def _integers(view: memoryview, code: str) -> "Sequence[int]":
+    if sys.byteorder == "little":
+        return view.cast(code)
+    import array
+
+    values = array.array(code, view.tobytes())
+    values.byteswap()
+    return values
+
+
+def _damaged(path: str, what: str) -> CatalogueUnavailable:
+    return CatalogueUnavailable(f"{path}: {what}; reinstall tessivar")
+
+
+def _section_table(head: bytes, path: str) -> "Sequence[int]":
+    """Each section's offset and length, one after the other."""
+    view = memoryview(head)
+    header = (head.find(b"\0", 0, STAMP_LIMIT) // 4 + 1) * 4
+    table = header + 4 * HEADER_WORDS
+    if header == 0 or len(view) < table + 8 * SECTION_COUNT:
+        raise _damaged(path, "not a tessivar catalogue")
+    form, sections = _integers(view[header:table], "I")
+    if form != FORMAT or sections != SECTION_COUNT:
+        raise _damaged(path, f"catalogue format {form}, not {FORMAT}")
+    return _integers(view[table:table + 8 * SECTION_COUNT], "I")
+
+
+def _sections(tables: bytes, entries: "Sequence[int]", path: str) -> list[memoryview]:
+    view = memoryview(tables)
+    found = []
+    for number in range(SECTION_COUNT):
+        offset, length = entries[2 * number], entries[2 * number + 1]
+        if offset % 4 or offset + length > len(view):
+            raise _damaged(path, "the catalogue is damaged")
+        found.append(view[offset:offset + length])
+    return found
+
+
+def _load(path: str) -> list[memoryview]:
+    """The catalogue's sections.
+
+    The SVG texts come last in the file. Where the platform maps files, they
+    stay in the file, mapped, and the tables before them are read: touching
+    one page of a mapping can map far more than that page, and the import
+    would then hold SVG texts that nobody has read.
+    """
+    try:
+        file = open(path, "rb")
+    except OSError:
+        # Not a file of its own: inside a zip, say.
+        try:
+            whole: bytes = __spec__.loader.get_data(path)  # type: ignore[union-attr]
+        except (AttributeError, OSError) as error:
+            raise _damaged(path, f"cannot read the catalogue ({error})") from None
+        return _sections(whole, _section_table(whole, path), path)
+    with file:
+        tables = file.read(STAMP_LIMIT)
+        entries = _section_table(tables, path)
+        svg_start, svg_length = entries[2 * SVG], entries[2 * SVG + 1]
+        if len(tables) > svg_start:
+            tables = tables[:svg_start]
+        else:
+            tables += file.read(svg_start - len(tables))
+        # Every other section lies before the SVG texts; those are checked
+        # as they are mapped.
+        sections = _sections(tables, [*entries[:2 * SVG], 0, 0], path)
+        sections[SVG] = _svg_texts(file, svg_start, svg_length, path)
+    return sections
+
+
+def _svg_texts(file: "Any", start: int, length: int, path: str) -> memoryview:
+    try:
+        import mmap
+
+        try:
+            # trackfd=False keeps no descriptor open beside the mapping.
+            mapping = mmap.mmap(file.fileno(), 0, access=mmap.ACCESS_READ, trackfd=False)
+        except TypeError:
+            mapping = mmap.mmap(file.fileno(), 0, access=mmap.ACCESS_READ)
+        texts = memoryview(mapping)[start:start + length]
+    except (ImportError, OSError, ValueError):
+        file.seek(start)
+        texts = memoryview(file.read(length))
+    if len(texts) != length:
+        raise _damaged(path, "the catalogue is cut short")
+    return texts
+
+
+def _lines(section: memoryview, encoding: str) -> list[str]:
+    return str(section, encoding).split("\n") if section else []
+
+
+class _Labels:
+    """Texts that many icons share, each read as a new str, as the extension makes one per read."""
+
+    __slots__ = ("text", "spans")
+
+    def __init__(self, section: memoryview, encoding: str) -> None:
+        # The final line feed keeps every label a part of the text, so that
+        # a slice of it is always a new str.
+        self.text = str(section, encoding) + "\n"
+        self.spans = []
+        start = 0
+        for label in _lines(section, encoding):
+            self.spans.append((start, start + len(label)))
+            start += len(label) + 1
+
+    def read(self, number: int) -> str:
+        start, end = self.spans[number]
+        return self.text[start:end]
+
+
+_section = _load(os.path.join(os.path.dirname(__file__), CATALOGUE_NAME))
+# The constant names, in catalogue order: each slug upper-cased with "-" as "_".
+names = str(_section[SLUGS], "ascii").upper().replace("-", "_").split("\n")
+_slug_section = _section[SLUGS]
+_slug_starts = _integers(_section[SLUG_STARTS], "I")
+_svg = _section[SVG]
+_svg_starts = _integers(_section[SVG_STARTS], "I")
+_versions = _Labels(_section[VERSIONS], "ascii")
+_version_of = _integers(_section[VERSION_OF], "H")
+_authors = _Labels(_section[AUTHORS], "utf-8")
+_author_of = _integers(_section[AUTHOR_OF], "H")
+_messages = dict(zip(_integers(_section[DEPRECATED], "H"), _lines(_section[MESSAGES], "ascii"), strict=True))
+del _section
+# One Python int per icon, shared by the icons and the lookup table.
+_positions = list(range(len(names)))
+
+
+def _find_first(slug: str) -> "int | None":
+    """The first lookup: makes the lookup table, then looks up.
+
+    The table maps each slug to its catalogue position, or for a deprecated
+    icon to the position's complement, so that one test of the sign finds the
+    rare case. It costs as much as a third of the import, so only a program
+    that looks icons up pays for it.
+    """
+    global _find
+    slugs = str(_slug_section, "ascii").split("\n")
+    table = dict(zip(slugs, _positions))
+    for position in _messages:
+        table[slugs[position]] = ~position
+    _find = table.get
+    return _find(slug)
+
+
+_find = _find_first
+
+
+class Icon:
+    """A Generic structure to describe a single icon."""
+
+    # The one slot holds the icon's catalogue position. Its descriptor is
+    # taken off the class below, so Python code can neither read nor set it.
+    __slots__ = ("_position",)
+    __module__ = MODULE_NAME
+
+    def __new__(cls, *args: object, **kwargs: object) -> "NoReturn":
+        raise TypeError(f"cannot create '{CLASS_NAME}' instances")
+
+    def __init_subclass__(cls, **kwargs: object) -> "NoReturn":
+        raise TypeError(f"type '{CLASS_NAME}' is not an acceptable base type")
+
+    def __reduce_ex__(self, protocol: "Any") -> "NoReturn":
+        raise TypeError(f"cannot pickle '{CLASS_NAME}' object")
+
+    def __repr__(self) -> str:
+        return f"< Icon object for slug {_slug_of(self)} >"
+
+    if TYPE_CHECKING:
+        svg: str
+        slug: str
+        version: str
+        deprecated: bool
+        author: str
+
+
+_position_slot: "Any" = vars(Icon)["_position"]
+_position_of = _position_slot.__get__
+_set_position = _position_slot.__set__
+_new_object = object.__new__
+del Icon._position, Icon.__slots__  # type: ignore[misc]
+
+# An icon made by Python code itself (object.__new__(Icon) makes one) has
+# no position and reads as empty texts, as an extension icon of zeros does.
+
+
+def _svg_of(icon: Icon) -> str:
+    try:
+        position = _position_of(icon)
+    except AttributeError:
+        return ""
+    return str(_svg[_svg_starts[position]:_svg_starts[position + 1]], "ascii")
+
+
+def _slug_of(icon: Icon) -> str:
+    try:
+        position = _position_of(icon)
+    except AttributeError:
+        return ""
+    return _slug_at(position)
+
+
+def _slug_at(position: int) -> str:
+    return str(_slug_section[_slug_starts[position]:_slug_starts[position + 1] - 1], "ascii")
+
+
+def _version_of_icon(icon: Icon) -> str:
+    try:
+        position = _position_of(icon)
+    except AttributeError:
+        return ""
+    return _versions.read(_version_of[position])
+
+
+def _deprecated_of(icon: Icon) -> bool:
+    try:
+        return _position_of(icon) in _messages
+    except AttributeError:
+        return False
+
+
+def _author_of_icon(icon: Icon) -> str:
+    try:
+        position = _position_of(icon)
+    except AttributeError:
+        return ""
+    return _authors.read(_author_of[position])
+
+
+for _name, _getter, _doc in (
+    ("svg", _svg_of, "The SVG data."),
+    ("slug", _slug_of, "The slug to identify the icon."),
+    ("version", _version_of_icon, "The version of the icon."),
+    ("deprecated", _deprecated_of, "A flag to indicate deprecation of the icon."),
+    ("author", _author_of_icon, "The author of the icon."),
+):
+    setattr(Icon, _name, property(_getter, doc=_doc))
+del _name, _getter, _doc
+
+
+# --- get_icon ----------------------------------------------------------------
+
+_MISSING: "Final" = object()
+
+
+def get_icon(slug: object = _MISSING, /, *args: object, **kwargs: object) -> "Icon | None":
+    if type(slug) is str and not (args or kwargs):
+        position = _find(slug)
+        if position is not None:
+            if position < 0:
+                position = ~position
+                _print_notice(_messages[position])
+            icon = _new_object(Icon)
+            _set_position(icon, position)
+            return icon
+        if slug.isascii():
+            return None
+        # A text beyond ASCII is no slug, but one with a lone surrogate has no
+        # UTF-8 form, and that is an error.
+    text = _slug_text(slug, args, kwargs)
+    if type(text) is str:
+        return _icon_for(text)
+    # Raised here, outside any handler, so that its context is what the
+    # caller is handling, if anything; then raised on with no frame of this
+    # module in its traceback, as the extension raises it.
+    error: BaseException = text  # type: ignore[assignment]
+    try:
+        raise error
+    except BaseException:
+        if error.__suppress_context__:
+            error.__context__ = None
+        error.__traceback__ = None
+        raise
+
+
+def _icon_for(slug: str) -> "Icon | None":
+    position = _find(slug)
+    if position is None:
+        return None
+    if position < 0:
+        position = ~position
+        _print_notice(_messages[position])
+    icon = _new_object(Icon)
+    _set_position(icon, position)
+    return icon
+
+
+get_icon.__module__ = MODULE_NAME
+# What the extension's function shows of its signature: one parameter, slug,
+# by position or keyword. inspect reads the text.
+get_icon.__text_signature__ = get_icon.__signature__ = "(slug)"  # type: ignore[attr-defined]
+
+STR_TYPE_NAME = "str"
+NO_TYPE_NAME = "<failed to extract type name>"
+
+
+def _slug_text(slug: object, args: "tuple[object, ...]", kwargs: "dict[str, object]") -> "str | BaseException":
+    """The text of get_icon's argument as an exact str, or the error of the call.
+
+    The checks run in the extension's order and only the first failure is
+    reported: too many positional arguments, the keywords in the order given,
+    a missing argument, then the argument's type and its UTF-8 form.
+    """
+    given = len(args) + (slug is not _MISSING)
+    if given > 1:
+        # "1 positional arguments" is the extension's message, plural included.
+        return TypeError(f"get_icon() takes 1 positional arguments but {given} were given")
+    for name, value in kwargs.items():
+        try:
+            is_slug = str.encode(name, "utf-8") == b"slug"
+        except UnicodeEncodeError:
+            is_slug = False
+        if not is_slug:
+            return TypeError(f"get_icon() got an unexpected keyword argument '{_keyword_text(name)}'")
+        if slug is not _MISSING:
+            return TypeError("get_icon() got multiple values for argument 'slug'")
+        slug = value
+    if slug is _MISSING:
+        return TypeError("get_icon() missing 1 required positional argument: 'slug'")
+    kind = type(slug)
+    if not issubclass(kind, str):
+        error = TypeError(f"argument 'slug': '{_qualified_name(kind)}' object cannot be converted to '{STR_TYPE_NAME}'")
+        # No cause, and the context suppressed, as the extension leaves it.
+        error.__cause__ = None
+        return error
+    try:
+        str.encode(slug, "utf-8")  # type: ignore[arg-type]
+    except UnicodeEncodeError as error:
+        return error
+    return slug if kind is str else str.__str__(slug)  # type: ignore[arg-type]
+
+
+def _type_attribute(kind: type, name: str) -> str:
+    """A name of a type as the type itself gives it, whatever its metaclass says."""
+    value = vars(type)[name].__get__(kind)
+    str.encode(value, "utf-8")
+    return value  # type: ignore[no-any-return]
+
+
+def _qualified_name(kind: type) -> str:
+    try:
+        return _type_attribute(kind, "__qualname__")
+    except Exception:
+        return NO_TYPE_NAME
+
+
+def _keyword_text(name: str) -> str:
+    """str() of a keyword name for a message, lone surrogates shown as U+FFFD, one per byte of their UTF-8 form."""
+    try:
+        text = str(name)
+    except BaseException as error:
+        _report_unraisable(error, None, name)
+        try:
+            return f"<unprintable {_type_attribute(type(name), '__name__')} object>"
+        except Exception:
+            return "<unprintable object>"
+    return str.encode(text, "utf-8", "surrogatepass").decode("utf-8", "replace")
+
+
+# --- What the interpreter's exception printer does --------------------------
+#
+# The extension prints its deprecation notice with PyErr_PrintEx(0) and
+# reports an exception it cannot raise with PyErr_WriteUnraisable. Python code
+# has neither, so these follow what they do, step by step.
+
+
+def _print_notice(message: str) -> None:
+    notice = DeprecationWarning(message)
+    handled = sys.exception()
+    if handled is not None:
+        notice.__context__ = handled
+    hook = vars(sys).get("excepthook")
+    try:
+        sys.audit("sys.excepthook", hook, DeprecationWarning, notice, None)
+    except RuntimeError:
+        return
+    except BaseException as error:
+        _report_unraisable(error, "Exception ignored in audit hook", None)
+    if hook is None:
+        _write_stderr("sys.excepthook is missing\n")
+        sys.__excepthook__(DeprecationWarning, notice, None)
+        return
+    try:
+        hook(DeprecationWarning, notice, None)
+    except SystemExit:
+        if not sys.flags.inspect:
+            # The printer ends the process here; Python code can only raise
+            # SystemExit on, which ends the process unless a caller catches
+            # it.
+            raise
+        _print_hook_error(sys.exception(), notice)  # type: ignore[arg-type]
+    except BaseException as error:
+        _print_hook_error(error, notice)
+
+
+def _print_hook_error(error: BaseException, notice: BaseException) -> None:
+    # The hook was called from this frame; the printer calls it from C.
+    _drop_first_frame(error)
+    _write_stderr("Error in sys.excepthook:\n")
+    sys.__excepthook__(type(error), error, error.__traceback__)
+    _write_stderr("\nOriginal exception was:\n")
+    sys.__excepthook__(type(notice), notice, notice.__traceback__)
+
+
+def _drop_first_frame(error: BaseException) -> None:
+    if error.__traceback__ is not None:
+        error.__traceback__ = error.__traceback__.tb_next
+
+
+def _write_stderr(text: str) -> None:
+    """As the interpreter writes its own lines: to sys.stderr, else to the process's standard error."""
+    stream = vars(sys).get("stderr")
+    try:
+        stream.write(text)  # type: ignore[union-attr]
+    except Exception:
+        try:
+            os.write(2, text.encode(errors="backslashreplace"))
+        except OSError:
+            pass
+
+
+class _UnraisableHookArgs:
+    """What sys.unraisablehook receives, with the fields of the interpreter's own UnraisableHookArgs."""
+
+    __slots__ = ("exc_type", "exc_value", "exc_traceback", "err_msg", "object")
+
+    def __init__(self, error: BaseException, message: "str | None", culprit: object) -> None:
+        self.exc_type = type(error)
+        self.exc_value = error
+        self.exc_traceback = error.__traceback__
+        self.err_msg = message
+        self.object = culprit
+
+
+def _report_unraisable(error: BaseException, message: "str | None", culprit: object) -> None:
+    # The error passed through the frame that caught it, which is none of the
+    # caller's business.
+    _drop_first_frame(error)
+    arguments = _UnraisableHookArgs(error, message, culprit)
+    hook = vars(sys).get("unraisablehook")
+    if hook is not None and hook is not sys.__unraisablehook__:
+        try:
+            sys.audit("sys.unraisablehook", hook, arguments)
+            hook(arguments)
+            return
+        except BaseException as hook_error:
+            _drop_first_frame(hook_error)
+            arguments = _UnraisableHookArgs(hook_error, "Exception ignored in sys.unraisablehook", hook)
+    _write_unraisable(arguments)
+
+
+def _write_unraisable(arguments: _UnraisableHookArgs) -> None:
+    """The interpreter's default unraisable hook, which takes only its own kind of arguments."""
+    import traceback
+
+    lines = []
+    if arguments.object is not None:
+        try:
+            shown = repr(arguments.object)
+        except Exception:
+            shown = "<object repr() failed>"
+        lines.append(f"{arguments.err_msg or 'Exception ignored in'}: {shown}\n")
+    elif arguments.err_msg is not None:
+        lines.append(f"{arguments.err_msg}:\n")
+    lines += traceback.format_exception(arguments.exc_type, arguments.exc_value, arguments.exc_traceback)
+    _write_stderr("".join(lines))
+
+
+# --- The constants -----------------------------------------------------------
+
+
+def constants() -> "zip[tuple[str, Icon]]":
+    """A new Icon for every icon, under its constant name, in catalogue order."""
+    icons = list(map(_new_object, [Icon] * len(_positions)))
+    # any() runs the setter over every pair (it returns None each time),
+    # without a Python loop.
+    any(map(_set_position, icons, _positions))
+    return zip(names, icons)
