@@ -5,10 +5,10 @@ Python code can, down to the messages, the order of the checks and what
 reaches sys.excepthook, for interpreters and platforms that have no wheel of
 the extension. The catalogue is catalogue.bin beside this file, generated
 with the extension's tables (tools/catalogue-generator/pure_catalogue.hpp
-gives its layout). The file is mapped, not read: its tables are arrays that
-memoryview reads as they are, and an SVG text is copied out only when an
-attribute is read, once per read, as the extension copies it out of its
-static data.
+gives its layout). Nothing in it is parsed: its tables are arrays that
+memoryview reads as they are, and its SVG texts stay in the file, mapped, so
+that a text is copied out only when an attribute is read, once per read, as
+the extension copies it out of its static data.
 """
 
 import os
@@ -18,7 +18,7 @@ TYPE_CHECKING = False
 if TYPE_CHECKING:
     from collections.abc import Sequence
     from types import ModuleType, TracebackType
-    from typing import Any, Final, NoReturn
+    from typing import Any, Final, Literal, NoReturn
 
 CATALOGUE_NAME = "catalogue.bin"
 FORMAT = 1
@@ -41,7 +41,7 @@ class CatalogueUnavailable(ImportError):
     """catalogue.bin is missing or damaged."""
 
 
-def _integers(view: memoryview, code: str) -> "Sequence[int]":
+def _integers(view: memoryview, code: "Literal['H', 'I']") -> "Sequence[int]":
     if sys.byteorder == "little":
         return view.cast(code)
     import array
@@ -198,7 +198,7 @@ class Icon:
     __slots__ = ("_position",)
     __module__ = MODULE_NAME
 
-    def __new__(cls, *args: object, **kwargs: object) -> "NoReturn":
+    def __new__(cls, *args: object, **kwargs: object) -> "Icon":
         raise TypeError(f"cannot create '{CLASS_NAME}' instances")
 
     def __init_subclass__(cls, **kwargs: object) -> "NoReturn":
@@ -222,7 +222,8 @@ _position_slot: "Any" = vars(Icon)["_position"]
 _position_of = _position_slot.__get__
 _set_position = _position_slot.__set__
 _new_object = object.__new__
-del Icon._position, Icon.__slots__  # type: ignore[misc]
+delattr(Icon, "_position")
+delattr(Icon, "__slots__")
 
 # An icon made by Python code itself (object.__new__(Icon) makes one) has
 # no position and reads as empty texts, as an extension icon of zeros does.
@@ -367,11 +368,13 @@ def _slug_text(slug: object, args: "tuple[object, ...]", kwargs: "dict[str, obje
         # No cause, and the context suppressed, as the extension leaves it.
         error.__cause__ = None
         return error
+    text: str = slug  # type: ignore[assignment]
     try:
-        str.encode(slug, "utf-8")  # type: ignore[arg-type]
+        str.encode(text, "utf-8")
     except UnicodeEncodeError as error:
         return error
-    return slug if kind is str else str.__str__(slug)  # type: ignore[arg-type]
+    # A str subclass is looked up by its text, not by its own == and hash.
+    return text if kind is str else str.__str__(text)
 
 
 def _type_attribute(kind: type, name: str) -> str:
@@ -413,14 +416,14 @@ def _print_notice(message: str) -> None:
     handled = sys.exception()
     if handled is not None:
         notice.__context__ = handled
-    hook = vars(sys).get("excepthook")
+    hook: "Any" = vars(sys).get("excepthook", _MISSING)
     try:
-        sys.audit("sys.excepthook", hook, DeprecationWarning, notice, None)
+        sys.audit("sys.excepthook", None if hook is _MISSING else hook, DeprecationWarning, notice, None)
     except RuntimeError:
         return
     except BaseException as error:
         _report_unraisable(error, "Exception ignored in audit hook", None)
-    if hook is None:
+    if hook is _MISSING:
         _write_stderr("sys.excepthook is missing\n")
         sys.__excepthook__(DeprecationWarning, notice, None)
         return
@@ -494,9 +497,7 @@ def _report_unraisable(error: BaseException, message: "str | None", culprit: obj
 
 
 def _write_unraisable(arguments: _UnraisableHookArgs) -> None:
-    """The interpreter's default unraisable hook, which takes only its own kind of arguments."""
-    import traceback
-
+    """What the interpreter's default unraisable hook writes, which takes only its own kind of arguments."""
     lines = []
     if arguments.object is not None:
         try:
@@ -506,8 +507,37 @@ def _write_unraisable(arguments: _UnraisableHookArgs) -> None:
         lines.append(f"{arguments.err_msg or 'Exception ignored in'}: {shown}\n")
     elif arguments.err_msg is not None:
         lines.append(f"{arguments.err_msg}:\n")
-    lines += traceback.format_exception(arguments.exc_type, arguments.exc_value, arguments.exc_traceback)
+    if arguments.exc_traceback is not None:
+        lines.append("Traceback (most recent call last):\n")
+        lines += _traceback_lines(arguments.exc_traceback)
+    kind = arguments.exc_type
+    module = getattr(kind, "__module__", None)
+    name = "<unknown>." if type(module) is not str else "" if module in ("builtins", "__main__") else module + "."
+    try:
+        name += _type_attribute(kind, "__qualname__")
+    except Exception:
+        name += "<unknown>"
+    try:
+        value = str(arguments.exc_value)
+    except Exception:
+        value = "<exception str() failed>"
+    lines.append(f"{name}: {value}\n")
     _write_stderr("".join(lines))
+
+
+def _traceback_lines(trace: "TracebackType") -> list[str]:
+    """A traceback as the interpreter prints it itself: the source lines that it finds on disk, no markers."""
+    import linecache
+
+    lines = []
+    while trace is not None:
+        code = trace.tb_frame.f_code
+        lines.append(f'  File "{code.co_filename}", line {trace.tb_lineno}, in {code.co_name}\n')
+        source = linecache.getline(code.co_filename, trace.tb_lineno) if os.path.isfile(code.co_filename) else ""
+        if source.strip():
+            lines.append(f"    {source.strip()}\n")
+        trace = trace.tb_next  # type: ignore[assignment]
+    return lines
 
 
 # --- The constants -----------------------------------------------------------
