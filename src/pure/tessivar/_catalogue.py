@@ -154,10 +154,11 @@ class _Labels:
 
 
 _section = _load(os.path.join(os.path.dirname(__file__), CATALOGUE_NAME))
-# The constant names, in catalogue order: each slug upper-cased with "-" as "_".
-names = str(_section[SLUGS], "ascii").upper().replace("-", "_").split("\n")
-_slug_section = _section[SLUGS]
+# Every slug, one a line; a slice of it is a new str.
+_slug_text = str(_section[SLUGS], "ascii")
 _slug_starts = _integers(_section[SLUG_STARTS], "I")
+# The constant names, in catalogue order: each slug upper-cased with "-" as "_".
+names = _slug_text.upper().replace("-", "_").split("\n")
 _svg = _section[SVG]
 _svg_starts = _integers(_section[SVG_STARTS], "I")
 _versions = _Labels(_section[VERSIONS], "ascii")
@@ -179,7 +180,7 @@ def _find_first(slug: str) -> "int | None":
     that looks icons up pays for it.
     """
     global _find
-    slugs = str(_slug_section, "ascii").split("\n")
+    slugs = _slug_text.split("\n")
     table = dict(zip(slugs, _positions))
     for position in _messages:
         table[slugs[position]] = ~position
@@ -246,7 +247,7 @@ def _slug_of(icon: Icon) -> str:
 
 
 def _slug_at(position: int) -> str:
-    return str(_slug_section[_slug_starts[position]:_slug_starts[position + 1] - 1], "ascii")
+    return _slug_text[_slug_starts[position]:_slug_starts[position + 1] - 1]
 
 
 def _version_of_icon(icon: Icon) -> str:
@@ -302,7 +303,7 @@ def get_icon(slug: object = _MISSING, /, *args: object, **kwargs: object) -> "Ic
             return None
         # A text beyond ASCII is no slug, but one with a lone surrogate has no
         # UTF-8 form, and that is an error.
-    text = _slug_text(slug, args, kwargs)
+    text = _argument(slug, args, kwargs)
     if type(text) is str:
         return _icon_for(text)
     # Raised here, outside any handler, so that its context is what the
@@ -339,7 +340,7 @@ STR_TYPE_NAME = "str"
 NO_TYPE_NAME = "<failed to extract type name>"
 
 
-def _slug_text(slug: object, args: "tuple[object, ...]", kwargs: "dict[str, object]") -> "str | BaseException":
+def _argument(slug: object, args: "tuple[object, ...]", kwargs: "dict[str, object]") -> "str | BaseException":
     """The text of get_icon's argument as an exact str, or the error of the call.
 
     The checks run in the extension's order and only the first failure is
@@ -351,11 +352,9 @@ def _slug_text(slug: object, args: "tuple[object, ...]", kwargs: "dict[str, obje
         # "1 positional arguments" is the extension's message, plural included.
         return TypeError(f"get_icon() takes 1 positional arguments but {given} were given")
     for name, value in kwargs.items():
-        try:
-            is_slug = str.encode(name, "utf-8") == b"slug"
-        except UnicodeEncodeError:
-            is_slug = False
-        if not is_slug:
+        # The name's own text, whatever == a str subclass defines; equal
+        # texts are equal UTF-8, and a lone surrogate equals nothing here.
+        if not str.__eq__(name, "slug"):
             return TypeError(f"get_icon() got an unexpected keyword argument '{_keyword_text(name)}'")
         if slug is not _MISSING:
             return TypeError("get_icon() got multiple values for argument 'slug'")
@@ -369,10 +368,11 @@ def _slug_text(slug: object, args: "tuple[object, ...]", kwargs: "dict[str, obje
         error.__cause__ = None
         return error
     text: str = slug  # type: ignore[assignment]
-    try:
-        str.encode(text, "utf-8")
-    except UnicodeEncodeError as error:
-        return error
+    if not str.isascii(text):
+        try:
+            str.encode(text, "utf-8")
+        except UnicodeEncodeError as error:
+            return error
     # A str subclass is looked up by its text, not by its own == and hash.
     return text if kind is str else str.__str__(text)
 
