@@ -1,9 +1,12 @@
 """What the release command checks in each wheel it makes.
 
-A wheel must run on glibc 2.17 (manylinux2014): auditwheel show names the
-oldest platform it is consistent with, and a newer one fails the release. Its
-module must also keep the goals of benchmarks/run.py that do not depend on
-timing (benchmarks/size_goals.py).
+A native wheel must run on glibc 2.17 (manylinux2014): auditwheel show names
+the oldest platform it is consistent with, and a newer one fails the
+release. Its module must also keep the goals of benchmarks/run.py that do not
+depend on timing (benchmarks/size_goals.py).
+
+The universal wheel must be what pip can install anywhere: tagged
+py3-none-any, with the pure-Python build and no compiled file in it.
 """
 
 from __future__ import annotations
@@ -80,3 +83,37 @@ def module_footprint(wheel: str) -> ModuleFootprint:
         (name,) = [entry for entry in archive.namelist() if entry.endswith(".so")]
         module = archive.read(name)
     return ModuleFootprint(name, len(module), relocation_count(module))
+
+
+UNIVERSAL_TAG = "py3-none-any"
+# The pure-Python build: the package and its generated catalogue.
+UNIVERSAL_MODULE = ("tessivar/__init__.py", "tessivar/_catalogue.py", "tessivar/catalogue.bin")
+COMPILED = (".so", ".pyd", ".dylib", ".dll")
+
+
+def wheel_tag(wheel: str) -> str:
+    """The compatibility tag of a wheel, from its file name: "py3-none-any", "cp313-cp313-manylinux…"."""
+    return "-".join(pathlib.Path(wheel).stem.split("-")[2:])
+
+
+def universal_problem(wheel: str) -> str | None:
+    """Why this is no universal wheel, or None when it is one."""
+    tag = wheel_tag(wheel)
+    if tag != UNIVERSAL_TAG:
+        return f"tagged {tag}, not {UNIVERSAL_TAG}"
+    with zipfile.ZipFile(wheel) as archive:
+        names = archive.namelist()
+    compiled = [name for name in names if name.endswith(COMPILED)]
+    if compiled:
+        return f"holds compiled code: {', '.join(compiled)}"
+    missing = [name for name in UNIVERSAL_MODULE if name not in names]
+    if missing:
+        return f"lacks {', '.join(missing)}"
+    return None
+
+
+def universal_module_size(wheel: str) -> int:
+    """The bytes of the pure-Python build in the wheel, unpacked."""
+    with zipfile.ZipFile(wheel) as archive:
+        names = set(archive.namelist())
+        return sum(archive.getinfo(name).file_size for name in UNIVERSAL_MODULE if name in names)
