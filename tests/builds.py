@@ -59,20 +59,25 @@ def unpack(wheel: pathlib.Path, directory: pathlib.Path) -> pathlib.Path:
 
 
 def load(name: str, directory: pathlib.Path) -> types.ModuleType:
-    """The build `name` from `directory`, made without touching the installed module."""
-    if name == "native":
-        (path,) = directory.glob("tessivar.*" + importlib.machinery.EXTENSION_SUFFIXES[0].rpartition(".")[2])
-        spec = importlib.util.spec_from_file_location("tessivar", path)
-        module = importlib.util.module_from_spec(spec)
-        spec.loader.exec_module(module)
-        return module
-    # The package imports its implementation as tessivar._catalogue, so it is
-    # imported as tessivar while the installed module steps aside.
+    """The build `name` from `directory`, made while the installed module steps aside.
+
+    The pure-Python package imports its implementation as tessivar._catalogue,
+    and the interpreter files an extension module under its name in
+    sys.modules as it creates it; both would otherwise take the installed
+    module's place.
+    """
     saved = {key: sys.modules.pop(key) for key in list(sys.modules) if key == "tessivar" or key.startswith("tessivar.")}
     sys.path.insert(0, str(directory))
     try:
         importlib.invalidate_caches()
-        return importlib.import_module("tessivar")
+        if name == "pure":
+            return importlib.import_module("tessivar")
+        suffix = importlib.machinery.EXTENSION_SUFFIXES[0].rpartition(".")[2]
+        (path,) = directory.glob(f"tessivar.*{suffix}")
+        spec = importlib.util.spec_from_file_location("tessivar", path)
+        module = importlib.util.module_from_spec(spec)
+        spec.loader.exec_module(module)
+        return module
     finally:
         sys.path.remove(str(directory))
         for key in [key for key in sys.modules if key == "tessivar" or key.startswith("tessivar.")]:

@@ -26,6 +26,7 @@ from catalogue_reference import MODULE_NAMES, reference_catalogue
 from module_creation import FIND_SPEC, PREPARE, WARM_UP
 
 _testcapi = pytest.importorskip("_testcapi")
+pytestmark = pytest.mark.native_only
 
 TYPE_CREATION_CRASHES = sys.version_info[:3] < (3, 13, 18)
 

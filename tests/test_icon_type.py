@@ -109,8 +109,10 @@ def test_instances_are_read_only(action, tessivar):
 
 
 @pytest.mark.parametrize("protocol", [0, 1])
-def test_old_pickle_protocols_write_what_cannot_be_loaded(protocol, build):
+def test_old_pickle_protocols_write_what_cannot_be_loaded(protocol, build, monkeypatch):
     tessivar = build.module
+    # Pickling names the class by its module, which has to be this build.
+    monkeypatch.setitem(sys.modules, "tessivar", tessivar)
     if build.name == "pure":
         # Python code cannot make the class refuse object.__new__, so the
         # pure-Python build refuses every protocol at once.

@@ -1,4 +1,4 @@
-"""The module lives in one interpreter per process."""
+"""The extension lives in one interpreter per process; the pure-Python build, like any Python module, in each."""
 
 import subprocess
 import sys
@@ -36,14 +36,18 @@ SCRIPT = textwrap.dedent(
 )
 
 
+SECOND_INTERPRETER = {"native": "ImportError: module tessivar does not support sub-interpreters", "pure": "imported"}
+
+
 @pytest.mark.parametrize("order", ["main-first", "subinterpreter-first"])
-def test_a_second_interpreter_gets_import_error(order, tmp_path):
+def test_a_second_interpreter_gets_import_error_from_the_extension(order, tmp_path, build):
     pytest.importorskip("_testcapi")
     report = tmp_path / "report.txt"
     script = SCRIPT.replace("{report!r}", repr(str(report)))
-    result = subprocess.run([sys.executable, "-c", script, order], capture_output=True, text=True, timeout=120)
+    result = subprocess.run([sys.executable, "-c", script, order], capture_output=True, text=True, timeout=120,
+                            env=build.env())
     assert result.returncode == 0, result.stderr
-    assert report.read_text() == "ImportError: module tessivar does not support sub-interpreters"
+    assert report.read_text() == SECOND_INTERPRETER[build.name]
 
 
 ISOLATED = textwrap.dedent(
@@ -74,13 +78,19 @@ ISOLATED = textwrap.dedent(
 )
 
 
+ISOLATED_INTERPRETER = {
+    "native": "ImportError: module tessivar does not support loading in subinterpreters\n", "pure": "",
+}
+
+
 @pytest.mark.parametrize("order", ["main-first", "subinterpreter-first"])
-def test_an_isolated_interpreter_is_refused_by_cpython_itself(order):
+def test_an_isolated_interpreter_is_refused_the_extension_by_cpython_itself(order, build):
     # An interpreter with its own GIL (the default of concurrent.interpreters
     # from 3.14 on, and of test.support.interpreters in 3.13) refuses a
     # single-phase module before its init function runs, with CPython's own
     # message; the main interpreter is not affected either way.
     pytest.importorskip("concurrent.interpreters" if sys.version_info >= (3, 14) else "test.support.interpreters")
-    result = subprocess.run([sys.executable, "-c", ISOLATED, order], capture_output=True, text=True, timeout=120)
+    result = subprocess.run([sys.executable, "-c", ISOLATED, order], capture_output=True, text=True, timeout=120,
+                            env=build.env())
     assert result.returncode == 0, result.stderr
-    assert result.stdout == "ImportError: module tessivar does not support loading in subinterpreters\n"
+    assert result.stdout == ISOLATED_INTERPRETER[build.name]

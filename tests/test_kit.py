@@ -297,16 +297,20 @@ def test_warning_options_and_environment_apply(options, environment, returncode,
 
 
 def test_importing_the_kit_imports_only_the_module():
+    # The pure-Python build of tessivar brings its implementation module and
+    # mmap, which the kit has no part in.
     code = textwrap.dedent("""\
         import sys
         before = set(sys.modules)
+        import tessivar
+        module = set(sys.modules) - before
         import tessivar_kit
-        kit = set(sys.modules) - before
+        kit = set(sys.modules) - before - module
         import tessivar_kit.jinja
-        print(sorted(kit), sorted(set(sys.modules) - before - kit))
+        print(sorted(kit), sorted(set(sys.modules) - before - module - kit))
     """)
     result = subprocess.run([sys.executable, "-c", code], capture_output=True, text=True, check=True, timeout=60)
-    assert result.stdout == "['tessivar', 'tessivar_kit'] ['tessivar_kit.jinja']\n"
+    assert result.stdout == "['tessivar_kit'] ['tessivar_kit.jinja']\n"
 
 
 def test_kit_is_clean_under_strict_mypy(tmp_path):

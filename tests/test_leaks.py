@@ -2,11 +2,10 @@
 
 import sys
 
-import tessivar
-from tessivar import get_icon
 
+def test_a_million_calls_leave_block_count_and_type_references_unchanged(tessivar):
+    get_icon = tessivar.get_icon
 
-def test_a_million_calls_leave_block_count_and_type_references_unchanged():
     def calls():
         get_icon("ab-testing")
         get_icon(slug="zodiac-virgo")

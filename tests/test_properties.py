@@ -6,7 +6,6 @@ import pytest
 from hypothesis import HealthCheck, given, settings
 from hypothesis import strategies as st
 
-import tessivar
 from catalogue_reference import reference_catalogue
 from generator_input import GOOD_INPUT, run_generator
 
@@ -57,7 +56,7 @@ def is_encodable(text):
 
 @settings(max_examples=3000, deadline=None, suppress_health_check=[HealthCheck.function_scoped_fixture])
 @given(text=texts)
-def test_get_icon_agrees_with_the_release(text, notices):
+def test_get_icon_agrees_with_the_release(text, notices, tessivar):
     notices.clear()
     expected = BY_SLUG.get(text)
     if not is_encodable(text):
@@ -106,7 +105,7 @@ def expected_outcome(positional, keywords):
 
 @settings(max_examples=1500, deadline=None, suppress_health_check=[HealthCheck.function_scoped_fixture])
 @given(positional=st.lists(argument_values, max_size=3), keywords=st.dictionaries(keyword_names, argument_values, max_size=3))
-def test_call_shapes_follow_the_call_convention(positional, keywords, notices):
+def test_call_shapes_follow_the_call_convention(positional, keywords, notices, tessivar):
     kind, detail = expected_outcome(positional, keywords)
     if kind is None:
         found = tessivar.get_icon(*positional, **keywords)

@@ -57,6 +57,7 @@ def test_module_footprint_goals(size, relocations, problem):
     assert release_checks.ModuleFootprint("m.so", size, relocations).problem() == problem
 
 
+@pytest.mark.native_only
 def test_relocations_are_counted_in_a_real_module():
     import tessivar
 

@@ -164,7 +164,15 @@ ENDED_INSIDE = {
 }
 
 
-@pytest.mark.parametrize("setup, body", ENDED_INSIDE.values(), ids=ENDED_INSIDE.keys())
+# The extension prints what fails inside it through sys.excepthook, and that
+# is where the thread stops; the pure-Python build raises MemoryError there.
+BY_FAILING_ALLOCATION = [
+    pytest.param(setup, body, id=name, marks=[pytest.mark.native_only] if "_testcapi" in setup else [])
+    for name, (setup, body) in ENDED_INSIDE.items()
+]
+
+
+@pytest.mark.parametrize("setup, body", BY_FAILING_ALLOCATION)
 def test_a_thread_ended_inside_the_module_ends_quietly(setup, body):
     if "_testcapi" in setup:
         pytest.importorskip("_testcapi")

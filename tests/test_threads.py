@@ -4,6 +4,8 @@ import subprocess
 import sys
 import textwrap
 
+import pytest
+
 from catalogue_reference import MODULE_NAMES, reference_catalogue
 
 
@@ -28,14 +30,15 @@ def run_in_threads(work, count=8):
 """
 
 
-def run_python(code):
+def run_python(code, build=None):
     script = PRELUDE + textwrap.dedent(code)
-    result = subprocess.run([sys.executable, "-c", script], capture_output=True, text=True, timeout=300)
+    result = subprocess.run([sys.executable, "-c", script], capture_output=True, text=True, timeout=300,
+                            env=build.env() if build else None)
     assert result.returncode == 0, result.stderr[-3000:]
     return result.stdout
 
 
-def test_threads_importing_at_once_get_one_module():
+def test_threads_importing_at_once_get_one_module(build):
     output = run_python(
         f"""
         modules = []
@@ -49,11 +52,13 @@ def test_threads_importing_at_once_get_one_module():
         assert all(module is modules[0] for module in modules)
         assert len(modules[0].__all__) == {len(MODULE_NAMES) + len(reference_catalogue())}
         print("ok")
-        """
+        """,
+        build,
     )
     assert output == "ok\n"
 
 
+@pytest.mark.native_only
 def test_module_cell_is_shared_by_threads_creating_at_once():
     # Bypasses the import system's own per-module lock, so the threads meet
     # in the module's init function itself.
@@ -72,7 +77,7 @@ def test_module_cell_is_shared_by_threads_creating_at_once():
     assert output == "ok\n"
 
 
-def test_threads_looking_up_at_once_get_correct_results_and_one_notice_each():
+def test_threads_looking_up_at_once_get_correct_results_and_one_notice_each(build):
     output = run_python(
         """
         import collections
@@ -104,6 +109,7 @@ def test_threads_looking_up_at_once_get_correct_results_and_one_notice_each():
         assert sorted(deprecated) == ["midi", "svg", "xmpp"]
         assert dict(notices) == {f"The icon '{text}' is deprecated.": 8 * rounds for text in deprecated}
         print("ok")
-        """
+        """,
+        build,
     )
     assert output == "ok\n"

@@ -10,7 +10,10 @@ import pytest
 
 import tessivar
 
-STUB = pathlib.Path(tessivar.__file__).parent / "tessivar-stubs" / "__init__.pyi"
+# The stub package sits in site-packages beside the module, the extension's
+# file or the pure-Python build's package directory.
+SITE = pathlib.Path(tessivar.__spec__.origin).parent
+STUB = (SITE.parent if tessivar.__spec__.submodule_search_locations else SITE) / "tessivar-stubs" / "__init__.pyi"
 
 
 def test_stub_lists_exactly_the_module_namespace():
