@@ -55,10 +55,12 @@ APT_PACKAGES = ("clang", "chromium", "libegl1", "qemu-user")
 FOREIGN_ARCHITECTURE = "arm64"
 FOREIGN_PACKAGES = ("libpython3.13-dev:arm64", "libpython3.14-dev:arm64", "libpython3.15-dev:arm64",
                     "libgcc-s1:arm64")
-# The arm64 root runs tests only. The forced unwind that ends a daemon thread
-# inside the module happens on 3.13 alone (later versions park the thread),
-# so only 3.13 brings the test module that fails allocations on purpose.
-ARM64_BASE_PACKAGES = ("python3.13-venv", "python3.14-venv", "python3.15-venv", "libpython3.13-testsuite")
+# The arm64 root runs tests only, with Debian's pytest, which every version
+# imports from dist-packages, so that nothing is installed under emulation.
+# The forced unwind that ends a daemon thread inside the module happens on
+# 3.13 alone (later versions park the thread), so only 3.13 brings the test
+# modules that fail allocations on purpose and make interpreters.
+ARM64_BASE_PACKAGES = ("python3.13", "python3.14", "python3.15", "python3-pytest", "libpython3.13-testsuite")
 ROOT_MAX_AGE_DAYS = 14
 
 # Where each interpreter and compiler of the root comes from, for the message
