@@ -1,6 +1,7 @@
 """What the release command accepts: a wheel's platform tag and its module's footprint."""
 
 import sys
+import zipfile
 
 import pytest
 
@@ -63,3 +64,37 @@ def test_relocations_are_counted_in_a_real_module():
 
     with open(tessivar.__file__, "rb") as module:
         assert release_checks.relocation_count(module.read()) > 0
+
+
+def fake_wheel(directory, name, files):
+    path = directory / name
+    with zipfile.ZipFile(path, "w") as wheel:
+        for member in files:
+            wheel.writestr(member, "x")
+    return str(path)
+
+
+UNIVERSAL = "tessivar-0.1.0-py3-none-any.whl"
+
+
+@pytest.mark.parametrize(
+    "name, files, problem",
+    [
+        (UNIVERSAL, release_checks.UNIVERSAL_MODULE, None),
+        ("tessivar-0.1.0-py2.py3-none-any.whl", release_checks.UNIVERSAL_MODULE,
+         "tagged py2.py3-none-any, not py3-none-any"),
+        ("tessivar-0.1.0-cp313-cp313-linux_x86_64.whl", release_checks.UNIVERSAL_MODULE,
+         "tagged cp313-cp313-linux_x86_64, not py3-none-any"),
+        (UNIVERSAL, [*release_checks.UNIVERSAL_MODULE, "tessivar.cpython-313-x86_64-linux-gnu.so"],
+         "holds compiled code: tessivar.cpython-313-x86_64-linux-gnu.so"),
+        (UNIVERSAL, ["tessivar/__init__.py", "tessivar/_catalogue.py"], "lacks tessivar/catalogue.bin"),
+    ],
+)
+def test_a_universal_wheel_is_pure_and_tagged_for_any_platform(name, files, problem, tmp_path):
+    assert release_checks.universal_problem(fake_wheel(tmp_path, name, files)) == problem
+
+
+def test_the_tag_comes_from_the_file_name():
+    name = "tessivar-0.1.0-cp313-cp313-manylinux2014_aarch64.manylinux_2_17_aarch64.whl"
+    assert release_checks.wheel_tag(name) == "cp313-cp313-manylinux2014_aarch64.manylinux_2_17_aarch64"
+    assert release_checks.wheel_tag("dist/" + UNIVERSAL) == "py3-none-any"

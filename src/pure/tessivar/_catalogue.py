@@ -191,6 +191,54 @@ def _find_first(slug: str) -> "int | None":
 _find = _find_first
 
 
+# The attributes of an icon. One made by Python code itself
+# (object.__new__(Icon) makes one) has no position and reads as empty texts,
+# as an extension icon of zeros does.
+
+
+def _svg_of(icon: "Icon") -> str:
+    try:
+        position = _position_of(icon)
+    except AttributeError:
+        return ""
+    return str(_svg[_svg_starts[position]:_svg_starts[position + 1]], "ascii")
+
+
+def _slug_of(icon: "Icon") -> str:
+    try:
+        position = _position_of(icon)
+    except AttributeError:
+        return ""
+    return _slug_at(position)
+
+
+def _slug_at(position: int) -> str:
+    return _slug_text[_slug_starts[position]:_slug_starts[position + 1] - 1]
+
+
+def _version_of_icon(icon: "Icon") -> str:
+    try:
+        position = _position_of(icon)
+    except AttributeError:
+        return ""
+    return _versions.read(_version_of[position])
+
+
+def _deprecated_of(icon: "Icon") -> bool:
+    try:
+        return _position_of(icon) in _messages
+    except AttributeError:
+        return False
+
+
+def _author_of_icon(icon: "Icon") -> str:
+    try:
+        position = _position_of(icon)
+    except AttributeError:
+        return ""
+    return _authors.read(_author_of[position])
+
+
 class Icon:
     """A Generic structure to describe a single icon."""
 
@@ -211,12 +259,11 @@ class Icon:
     def __repr__(self) -> str:
         return f"< Icon object for slug {_slug_of(self)} >"
 
-    if TYPE_CHECKING:
-        svg: str
-        slug: str
-        version: str
-        deprecated: bool
-        author: str
+    svg = property(_svg_of, doc="The SVG data.")
+    slug = property(_slug_of, doc="The slug to identify the icon.")
+    version = property(_version_of_icon, doc="The version of the icon.")
+    deprecated = property(_deprecated_of, doc="A flag to indicate deprecation of the icon.")
+    author = property(_author_of_icon, doc="The author of the icon.")
 
 
 _position_slot: "Any" = vars(Icon)["_position"]
@@ -225,63 +272,6 @@ _set_position = _position_slot.__set__
 _new_object = object.__new__
 delattr(Icon, "_position")
 delattr(Icon, "__slots__")
-
-# An icon made by Python code itself (object.__new__(Icon) makes one) has
-# no position and reads as empty texts, as an extension icon of zeros does.
-
-
-def _svg_of(icon: Icon) -> str:
-    try:
-        position = _position_of(icon)
-    except AttributeError:
-        return ""
-    return str(_svg[_svg_starts[position]:_svg_starts[position + 1]], "ascii")
-
-
-def _slug_of(icon: Icon) -> str:
-    try:
-        position = _position_of(icon)
-    except AttributeError:
-        return ""
-    return _slug_at(position)
-
-
-def _slug_at(position: int) -> str:
-    return _slug_text[_slug_starts[position]:_slug_starts[position + 1] - 1]
-
-
-def _version_of_icon(icon: Icon) -> str:
-    try:
-        position = _position_of(icon)
-    except AttributeError:
-        return ""
-    return _versions.read(_version_of[position])
-
-
-def _deprecated_of(icon: Icon) -> bool:
-    try:
-        return _position_of(icon) in _messages
-    except AttributeError:
-        return False
-
-
-def _author_of_icon(icon: Icon) -> str:
-    try:
-        position = _position_of(icon)
-    except AttributeError:
-        return ""
-    return _authors.read(_author_of[position])
-
-
-for _name, _getter, _doc in (
-    ("svg", _svg_of, "The SVG data."),
-    ("slug", _slug_of, "The slug to identify the icon."),
-    ("version", _version_of_icon, "The version of the icon."),
-    ("deprecated", _deprecated_of, "A flag to indicate deprecation of the icon."),
-    ("author", _author_of_icon, "The author of the icon."),
-):
-    setattr(Icon, _name, property(_getter, doc=_doc))
-del _name, _getter, _doc
 
 
 # --- get_icon ----------------------------------------------------------------
