@@ -276,7 +276,11 @@ class DebianRoot:
             with apt.mounted():
                 if self.foreign:
                     apt.run(["dpkg", "--add-architecture", FOREIGN_ARCHITECTURE])
-                    apt.run(["apt-get", "update", "-qq"], quiet=True)
+                    # A mirror may serve a snapshot of unstable whose Release
+                    # file is past its Valid-Until date. debootstrap does
+                    # not check that date, and the same archive is trusted
+                    # here.
+                    apt.run(["apt-get", "-o", "Acquire::Check-Valid-Until=false", "update", "-qq"], quiet=True)
                 if self.apt or self.foreign:
                     apt.run(["apt-get", "install", "-y", "-qq", "--no-install-recommends", *self.apt, *self.foreign],
                             env={"DEBIAN_FRONTEND": "noninteractive"}, quiet=True)
