@@ -455,7 +455,7 @@ def zig_in_root(root: DebianRoot, stages: Stages, machine: str, version: str) ->
         link = include / headers.name
         if not link.is_symlink():
             link.symlink_to("/" + str(headers.relative_to(root.path)))
-    if not (include / f"python{version}").exists():
+    if not (root.path / f"usr/include/{triplet}/python{version}").is_dir():
         raise Missing(f"the {triplet} headers of CPython {version} are missing from the Debian root {root.path}; "
                       "rebuild it with --rebuild-root")
     compilers = {}
