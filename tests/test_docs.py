@@ -123,3 +123,12 @@ def test_the_gallery_page_shows_the_gallery(site, browser):
     gallery.locator("#count[data-shown]").wait_for()
     assert gallery.locator(".card").count() > 0
     page.close()
+
+
+def test_the_build_code_is_clean_under_strict_mypy(tmp_path):
+    pytest.importorskip("mypy")
+    result = subprocess.run(
+        [sys.executable, "-m", "mypy", "--strict", "--cache-dir", str(tmp_path / "cache"), "--no-error-summary",
+         str(REPO / "tools" / "docs"), str(REPO / "docs" / "conf.py"), str(REPO / "docs" / "_ext" / "tessivar_docs.py")],
+        capture_output=True, text=True)
+    assert result.returncode == 0, result.stdout + result.stderr

@@ -116,3 +116,12 @@ def test_console_session_prints_what_it_shows(commands, tmp_path):
         result = subprocess.run(command, shell=True, stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True,
                                 cwd=tmp_path, env=ENVIRONMENT, timeout=120)
         assert output_pattern(shown).fullmatch(result.stdout), f"$ {command}\n{result.stdout}"
+
+
+@pytest.mark.parametrize("document", DOCUMENTS, ids=lambda document: str(document.relative_to(REPO)))
+def test_relative_links_lead_to_files(document):
+    text = FENCE.sub("", document.read_text(encoding="utf-8"))
+    targets = re.findall(r"\]\(([^)#\s]+)(?:#[^)]*)?\)", text)
+    missing = [target for target in targets
+               if "://" not in target and not (document.parent / target).exists()]
+    assert missing == []

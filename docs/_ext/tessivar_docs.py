@@ -44,7 +44,7 @@ def _stub_path() -> pathlib.Path:
 def _stub_markdown(stub: pathlib.Path) -> list[str]:
     """The stub's classes and functions as MyST directives, with their docstrings."""
     tree = ast.parse(stub.read_text(encoding="utf-8"))
-    lines: list[str] = []
+    lines = ["```{py:module} tessivar", "```", ""]
 
     def docstring(node: ast.AST) -> list[str]:
         text = ast.get_docstring(node)  # type: ignore[arg-type]
