@@ -15,6 +15,8 @@ and a line that is only "…" for any number of lines. Blocks fenced otherwise
 ```django, plain ```) are not run.
 """
 
+import ast
+import importlib.util
 import os
 import pathlib
 import re
@@ -101,8 +103,21 @@ def test_the_readme_has_an_example_for_each_use():
     assert any(param.id.startswith("README.md") for param in sessions())
 
 
+def missing_packages(source):
+    """The top-level packages the example imports that this environment lacks (the docs extra's, elsewhere)."""
+    names = set()
+    for node in ast.walk(ast.parse(source)):
+        if isinstance(node, ast.Import):
+            names.update(alias.name.partition(".")[0] for alias in node.names)
+        elif isinstance(node, ast.ImportFrom) and node.module:
+            names.add(node.module.partition(".")[0])
+    return sorted(name for name in names if importlib.util.find_spec(name) is None)
+
+
 @pytest.mark.parametrize(("source", "shown"), blocks("python"))
 def test_example_runs(source, shown, tmp_path):
+    if missing := missing_packages(source):
+        pytest.skip(f"needs {', '.join(missing)}, not installed here")
     result = subprocess.run([sys.executable, "-c", source], capture_output=True, text=True, cwd=tmp_path,
                             env=ENVIRONMENT, timeout=120)
     assert result.returncode == 0, result.stderr
