@@ -32,8 +32,9 @@ def dist(tmp_path_factory):
 # The kit's sources, and the search index the build generates.
 KIT_SOURCES = [
     "tessivar_kit/__init__.py", "tessivar_kit/__main__.py", "tessivar_kit/_index.py", "tessivar_kit/_search.py",
-    "tessivar_kit/cli.py", "tessivar_kit/gallery.html", "tessivar_kit/gallery.py", "tessivar_kit/jinja.py",
-    "tessivar_kit/py.typed", "tessivar_kit/templatetags/__init__.py", "tessivar_kit/templatetags/tessivar_icons.py",
+    "tessivar_kit/_version.py", "tessivar_kit/cli.py", "tessivar_kit/gallery.html", "tessivar_kit/gallery.py",
+    "tessivar_kit/jinja.py", "tessivar_kit/py.typed", "tessivar_kit/templatetags/__init__.py",
+    "tessivar_kit/templatetags/tessivar_icons.py",
 ]
 KIT_FILES = [*KIT_SOURCES, "tessivar_kit/search.index"]
 

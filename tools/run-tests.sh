@@ -70,5 +70,5 @@ step_done
 if [ "$setup_only" = true ]; then
   exit 0
 fi
-echo "run-tests: running the tests (the whole suite takes about five minutes on two cores)…"
+echo "run-tests: running the tests (the whole suite takes about three minutes on two cores)…"
 exec "$VENV/bin/python" -m pytest "$@"
