@@ -19,7 +19,9 @@ import shutil
 import sys
 
 import tessivar
-from tessivar_kit import UnknownIcon, _constant_name, _find, _search, data_uri, render
+from tessivar_kit import _search
+from tessivar_kit._icons import UnknownIcon, constant_name, find
+from tessivar_kit._render import data_uri, render
 
 TYPE_CHECKING = False
 if TYPE_CHECKING:
@@ -169,7 +171,7 @@ def _run_search(arguments: argparse.Namespace) -> int:
 def _facts(icon: tessivar.Icon) -> dict[str, object]:
     return {
         "slug": icon.slug,
-        "constant": _constant_name(icon.slug),
+        "constant": constant_name(icon.slug),
         "version": icon.version,
         "author": icon.author,
         "deprecated": icon.deprecated,
@@ -181,7 +183,7 @@ def _facts(icon: tessivar.Icon) -> dict[str, object]:
 
 def _table(icons: list[tessivar.Icon], width: int) -> list[str]:
     """Rows of slug, constant, a deprecated mark if any is deprecated, and categories, fitted to `width`."""
-    rows = [[icon.slug, _constant_name(icon.slug)] for icon in icons]
+    rows = [[icon.slug, constant_name(icon.slug)] for icon in icons]
     header = ["SLUG", "CONSTANT"]
     if any(icon.deprecated for icon in icons):
         header.append("")
@@ -210,7 +212,7 @@ def _run_info(arguments: argparse.Namespace) -> int:
     variants = [variant.slug for variant in _search.variants_of(icon)]
     facts = [
         ("slug", icon.slug),
-        ("constant", _constant_name(icon.slug)),
+        ("constant", constant_name(icon.slug)),
         ("version", icon.version),
         ("author", icon.author),
         ("deprecated", "yes" if icon.deprecated else "no"),
@@ -232,7 +234,7 @@ def _run_info(arguments: argparse.Namespace) -> int:
 
 def _found(slug: str) -> tessivar.Icon:
     try:
-        return _find(slug)
+        return find(slug)
     except UnknownIcon as error:
         raise CommandError(f"tessivar: {error}", NOTHING_FOUND) from None
 
