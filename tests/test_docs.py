@@ -48,6 +48,9 @@ def text_of(site, page):
 def test_the_command_reference_has_every_subcommand_and_option(site):
     text = text_of(site, "command.html")
     parser = cli._parser()
+    for action in parser._actions:
+        assert all(option in text for option in action.option_strings if action.dest != "help"), action
+    assert "exit status" in text
     subcommands = next(action for action in parser._actions if action.choices and isinstance(action.choices, dict))
     for name, subparser in subcommands.choices.items():
         assert f"tessivar {name}" in text
