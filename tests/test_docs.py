@@ -14,11 +14,6 @@ from tessivar_kit import cli
 SCREENSHOTS = {"index.html": "docs-home.png", "putting-icons-on-pages.html": "docs-pages.png"}
 
 
-def package_version():
-    text = (REPO / "kit" / "tessivar_kit" / "_version.py").read_text(encoding="utf-8")
-    return re.search(r'^__version__ = "([^"]+)"$', text, re.MULTILINE).group(1)
-
-
 @pytest.fixture(scope="module")
 def site(tmp_path_factory):
     pytest.importorskip("sphinx")
@@ -68,7 +63,7 @@ def test_the_api_reference_has_every_public_name(site):
 
 
 def test_the_version_is_the_package_version(site):
-    version = package_version()
+    version = tessivar_kit.__version__
     assert f"tessivar {version}" in text_of(site, "index.html")
     changelog = (REPO / "CHANGELOG.md").read_text(encoding="utf-8")
     assert re.search(r"^## \[([^\]]+)\]", changelog, re.MULTILINE).group(1) == version
