@@ -29,12 +29,12 @@ def dist(tmp_path_factory):
     return sdist, wheel
 
 
-# The kit's sources, and the search index the build generates.
-KIT_SOURCES = [
-    "tessivar_kit/__init__.py", "tessivar_kit/__main__.py", "tessivar_kit/_index.py", "tessivar_kit/_search.py",
-    "tessivar_kit/cli.py", "tessivar_kit/gallery.html", "tessivar_kit/gallery.py", "tessivar_kit/jinja.py",
-    "tessivar_kit/py.typed", "tessivar_kit/templatetags/__init__.py", "tessivar_kit/templatetags/tessivar_icons.py",
-]
+# The kit's sources as the repository holds them, and the search index the
+# build generates.
+KIT_SOURCES = sorted(
+    str(path.relative_to(REPO / "kit")) for path in (REPO / "kit" / "tessivar_kit").rglob("*")
+    if path.is_file() and "__pycache__" not in path.parts
+)
 KIT_FILES = [*KIT_SOURCES, "tessivar_kit/search.index"]
 
 

@@ -246,7 +246,8 @@ def test_importing_the_kit_is_cheap_and_leaves_the_index_unread():
         "print(tessivar_kit._index._loaded is not None)\n"
     )
     result = subprocess.run([sys.executable, "-c", code], capture_output=True, text=True, check=True)
-    assert result.stdout.splitlines() == ["['tessivar_kit']", "True"]
+    loaded = ["tessivar_kit", "tessivar_kit._icons", "tessivar_kit._render", "tessivar_kit._version"]
+    assert result.stdout.splitlines() == [str(loaded), "True"]
 
 
 @pytest.mark.parametrize("damage, message", [

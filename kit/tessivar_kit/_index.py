@@ -11,7 +11,7 @@ import os
 import sys
 
 import tessivar
-from tessivar_kit import _constant
+from tessivar_kit._icons import constant
 
 TYPE_CHECKING = False
 if TYPE_CHECKING:
@@ -134,7 +134,7 @@ class SearchIndex:
         """The module's constant for the icon of this rank."""
         found = self._icons[rank]
         if found is None:
-            found = _constant(self.slugs[rank])
+            found = constant(self.slugs[rank])
             if found is None:
                 raise IndexUnavailable(f"the search index names {self.slugs[rank]!r}, which tessivar does not have; "
                                   "reinstall tessivar")

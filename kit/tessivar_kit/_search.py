@@ -15,7 +15,8 @@ slugs come first. Authors match only through `author:NAME` words.
 """
 
 import tessivar
-from tessivar_kit import _index, render
+from tessivar_kit import _index
+from tessivar_kit._render import render
 
 TYPE_CHECKING = False
 if TYPE_CHECKING:
@@ -207,7 +208,7 @@ def _find(icon: object) -> "tuple[_index.SearchIndex, int]":
     index = _index.load()
     rank = index.rank_of.get(slug)
     if rank is None:
-        from tessivar_kit import UnknownIcon
+        from tessivar_kit._icons import UnknownIcon
 
         raise UnknownIcon(slug)
     return index, rank

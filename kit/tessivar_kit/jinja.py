@@ -12,7 +12,7 @@ The markup is safe under autoescape. Jinja2 itself is not imported here:
 whoever calls `install` has already loaded it.
 """
 
-from tessivar_kit import render
+from tessivar_kit._render import render
 
 TYPE_CHECKING = False
 if TYPE_CHECKING:

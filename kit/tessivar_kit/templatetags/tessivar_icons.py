@@ -8,7 +8,7 @@ debug page shows with the tag that asked for it.
 
 from django import template  # type: ignore[import-untyped]
 
-from tessivar_kit import render
+from tessivar_kit._render import render
 
 register = template.Library()
 register.simple_tag(render, name="icon")

@@ -1,0 +1,99 @@
+"""Reaching the module's icons by slug, and saying when there is none.
+
+Only a text shaped like a slug is turned into a constant's name, and only
+an `Icon` found under that name is used, so no text reaches anything else
+in the module; `get_icon` is never called, so its notice is never printed.
+"""
+
+import os
+
+import tessivar
+
+TYPE_CHECKING = False
+if TYPE_CHECKING:
+    from typing import Literal
+
+__all__ = ["UnknownIcon", "build", "constant", "constant_name", "find", "is_slug", "warn_deprecated"]
+
+Icon = tessivar.Icon
+# Frames in this package are skipped when a warning names its caller, so the
+# template integrations point at the template engine, not at themselves.
+PACKAGE_DIRECTORY = os.path.dirname(__file__) + os.sep
+
+# Every icon reached by its slug so far: at most one entry per icon.
+_FOUND_BY_SLUG: dict[str, tessivar.Icon] = {}
+
+
+class UnknownIcon(LookupError):
+    """No icon has this slug; the message offers the closest slugs."""
+
+    def __init__(self, slug: str) -> None:
+        super().__init__(slug)
+        self.slug = slug
+        self._message: str | None = None
+
+    def __str__(self) -> str:
+        # The closest slugs are looked for when the message is first shown,
+        # so code that catches the error pays nothing for them.
+        if self._message is None:
+            from tessivar_kit._search import did_you_mean
+
+            self._message = f"unknown icon {self.slug!r}{did_you_mean(self.slug)}"
+        return self._message
+
+
+def find(icon: tessivar.Icon | str) -> tessivar.Icon:
+    """The `Icon` itself, or the icon whose slug is `icon`; `UnknownIcon` if there is none."""
+    if type(icon) is Icon:
+        return icon
+    found = _FOUND_BY_SLUG.get(icon) if type(icon) is str else None
+    if found is not None:
+        return found
+    if not isinstance(icon, str):
+        raise TypeError(f"icon must be a tessivar.Icon or a slug (str), not {type(icon).__name__}")
+    found = constant(icon) if is_slug(icon) else None
+    if found is None:
+        raise UnknownIcon(icon)
+    # Keyed by the caller's text where it is a plain str: reading found.slug would make a new one.
+    _FOUND_BY_SLUG[icon if type(icon) is str else found.slug] = found
+    return found
+
+
+def constant_name(slug: str) -> str:
+    """The name of the module's constant for `slug`: AB_TESTING for "ab-testing"."""
+    return slug.upper().replace("-", "_")
+
+
+def constant(slug: str) -> tessivar.Icon | None:
+    """The module's constant for `slug`, or None where that name holds no Icon."""
+    found = getattr(tessivar, constant_name(slug), None)
+    return found if type(found) is Icon else None
+
+
+def is_slug(text: str) -> bool:
+    """Lowercase ASCII words of letters and digits, joined by single hyphens, starting with a letter."""
+    return (
+        text.isascii()
+        and text.islower()
+        and text[0].isalpha()
+        and text.replace("-", "").isalnum()
+        and "--" not in text
+        and not text.endswith("-")
+    )
+
+
+def warn_deprecated(slug: str) -> None:
+    """Issues the kit's DeprecationWarning for `slug`, naming the first caller outside the kit."""
+    import warnings
+
+    warnings.warn(
+        f"The icon '{slug}' is deprecated.", DeprecationWarning,
+        stacklevel=2, skip_file_prefixes=(PACKAGE_DIRECTORY,),
+    )
+
+
+def build() -> "Literal['native', 'pure']":
+    """Which build of the module is installed: the C++ extension, or the pure-Python one."""
+    from importlib.machinery import ExtensionFileLoader
+
+    return "native" if isinstance(tessivar.__spec__.loader, ExtensionFileLoader) else "pure"
