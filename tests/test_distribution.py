@@ -1,4 +1,4 @@
-"""The distribution: an sdist, a wheel for the running interpreter built from it, and what the wheel holds."""
+"""The distribution: an sdist, the wheels built from it (one for the running interpreter, and the universal one), and what they hold."""
 
 import email.parser
 import json
@@ -29,6 +29,21 @@ def dist(tmp_path_factory):
     return sdist, wheel
 
 
+@pytest.fixture(scope="module")
+def universal_wheel(dist, tmp_path_factory):
+    """The universal wheel, built from the sdist as tools/release builds it."""
+    sdist, _ = dist
+    outdir = tmp_path_factory.mktemp("universal")
+    result = subprocess.run(
+        [sys.executable, "-m", "pip", "wheel", "--no-deps", "--quiet", "-w", str(outdir),
+         "--config-settings=wheel.platlib=false", "--config-settings=cmake.define.TESSIVAR_PURE_PYTHON=ON", str(sdist)],
+        capture_output=True, text=True, timeout=900,
+    )
+    assert result.returncode == 0, result.stdout[-3000:] + result.stderr[-3000:]
+    (wheel,) = outdir.glob("tessivar-*.whl")
+    return wheel
+
+
 # The kit's sources as the repository holds them, and the search index the
 # build generates.
 KIT_SOURCES = sorted(
@@ -52,6 +67,19 @@ def test_wheel_holds_the_module_the_stubs_the_kit_and_the_notices(dist):
         info + "METADATA", info + "RECORD", info + "WHEEL", info + "entry_points.txt",
         info + "licenses/LICENSE", info + "licenses/NOTICE",
     ])
+
+
+def test_universal_wheel_holds_the_pure_python_build_the_stubs_and_the_kit(universal_wheel):
+    assert universal_wheel.name == "tessivar-0.1.0-py3-none-any.whl"
+    info = "tessivar-0.1.0.dist-info/"
+    assert sorted(zipfile.ZipFile(universal_wheel).namelist()) == sorted([
+        "tessivar/__init__.py", "tessivar/_catalogue.py", "tessivar/catalogue.bin",
+        "tessivar-stubs/__init__.pyi",
+        *KIT_FILES,
+        info + "METADATA", info + "RECORD", info + "WHEEL", info + "entry_points.txt",
+        info + "licenses/LICENSE", info + "licenses/NOTICE",
+    ])
+    assert "Root-Is-Purelib: true" in zipfile.ZipFile(universal_wheel).read(info + "WHEEL").decode()
 
 
 def test_metadata_is_complete(dist):
@@ -81,8 +109,9 @@ def test_sdist_holds_the_sources_and_the_catalogue(dist):
     assert not any("/generated/" in name or name.endswith((".so", ".index")) for name in names)
 
 
-def test_wheel_installs_and_imports_in_a_fresh_environment(dist, tmp_path):
-    _, wheel = dist
+@pytest.mark.parametrize("build, shown", [("native", "native, C++"), ("pure", "pure Python")])
+def test_wheel_installs_and_imports_in_a_fresh_environment(build, shown, request, tmp_path):
+    wheel = request.getfixturevalue("dist")[1] if build == "native" else request.getfixturevalue("universal_wheel")
     venv = tmp_path / "venv"
     subprocess.run([sys.executable, "-m", "venv", str(venv)], check=True)
     python = venv / "bin" / "python"
@@ -99,3 +128,10 @@ def test_wheel_installs_and_imports_in_a_fresh_environment(dist, tmp_path):
     found = subprocess.run([str(venv / "bin" / "tessivar"), "search", "gear", "--json", "--limit", "1"],
                            capture_output=True, text=True, cwd=tmp_path, check=True)
     assert json.loads(found.stdout)[0]["slug"] == "cog"
+    # And it says which build of the module is installed.
+    version = subprocess.run([str(venv / "bin" / "tessivar"), "--version"],
+                             capture_output=True, text=True, cwd=tmp_path, check=True)
+    assert version.stdout == f"tessivar 0.1.0 ({shown})\n"
+    kit = subprocess.run([str(python), "-c", "import tessivar_kit; print(tessivar_kit.BUILD)"],
+                         capture_output=True, text=True, cwd=tmp_path, check=True)
+    assert kit.stdout == f"{build}\n"

@@ -1,0 +1,78 @@
+"""What only the pure-Python build does: read its catalogue file, from a directory or from a zip."""
+
+import os
+import pathlib
+import shutil
+import subprocess
+import sys
+import zipfile
+
+import pytest
+
+import builds
+
+CATALOGUE = "catalogue.bin"
+PROBE = "import tessivar; print(tessivar.get_icon('zodiac-virgo').svg == tessivar.ZODIAC_VIRGO.svg, tessivar.XMPP.author)"
+
+
+@pytest.fixture(scope="module")
+def package(request):
+    """The pure-Python build's package directory."""
+    if builds.INSTALLED == "pure":
+        import tessivar
+
+        return pathlib.Path(tessivar.__file__).parent
+    return request.getfixturevalue("other_build").directory / "tessivar"
+
+
+def run_python(path, code=PROBE):
+    env = {**os.environ, "PYTHONPATH": str(path)}
+    return subprocess.run([sys.executable, "-c", code], capture_output=True, text=True, timeout=120, env=env)
+
+
+def copy_of(package, directory):
+    shutil.copytree(package, directory / "tessivar", ignore=shutil.ignore_patterns("__pycache__"))
+    return directory / "tessivar" / CATALOGUE
+
+
+def test_the_package_imports_from_a_zip_reading_its_catalogue_whole(package, tmp_path, catalogue):
+    archive = tmp_path / "tessivar.zip"
+    with zipfile.ZipFile(archive, "w") as zipped:
+        for path in package.iterdir():
+            if path.is_file():
+                zipped.write(path, f"tessivar/{path.name}")
+    result = run_python(archive, PROBE + "; print(tessivar.__file__)")
+    assert result.returncode == 0, result.stderr
+    xmpp = next(icon for icon in catalogue if icon.slug == "xmpp")
+    assert result.stdout == f"True {xmpp.author}\n{archive / 'tessivar' / '__init__.py'}\n"
+
+
+@pytest.mark.parametrize(
+    "damage, message",
+    [
+        (lambda data: b"", "not a tessivar catalogue"),
+        (lambda data: data[:200], "not a tessivar catalogue"),
+        (lambda data: data[:-1], "the catalogue is cut short"),
+        (lambda data: data[:len(data) // 2], "the catalogue is cut short"),
+        (lambda data: data.replace(b"\0\x01\x00\x00\x00", b"\0\x07\x00\x00\x00", 1), "catalogue format 7, not 1"),
+        (lambda data: b"# " * 3000 + data, "not a tessivar catalogue"),
+    ],
+    ids=["empty", "the stamp only", "a byte short", "half", "another format", "no NUL near the start"],
+)
+def test_a_damaged_catalogue_fails_the_import_in_one_line(package, tmp_path, damage, message):
+    path = copy_of(package, tmp_path)
+    path.write_bytes(damage(path.read_bytes()))
+    result = run_python(tmp_path)
+    assert result.returncode == 1
+    last = result.stderr.splitlines()[-1]
+    assert last == f"tessivar._catalogue.CatalogueUnavailable: {path}: {message}; reinstall tessivar"
+
+
+def test_a_missing_catalogue_fails_the_import_in_one_line(package, tmp_path):
+    path = copy_of(package, tmp_path)
+    path.unlink()
+    result = run_python(tmp_path)
+    assert result.returncode == 1
+    last = result.stderr.splitlines()[-1]
+    assert last.startswith(f"tessivar._catalogue.CatalogueUnavailable: {path}: cannot read the catalogue (")
+    assert last.endswith("); reinstall tessivar")
