@@ -153,7 +153,8 @@ class _Labels:
         return self.text[start:end]
 
 
-_section = _load(os.path.join(os.path.dirname(__file__), CATALOGUE_NAME))
+_path = os.path.join(os.path.dirname(__file__), CATALOGUE_NAME)
+_section = _load(_path)
 # Every slug, one a line; a slice of it is a new str.
 _slug_text = str(_section[SLUGS], "ascii")
 _slug_starts = _integers(_section[SLUG_STARTS], "I")
@@ -165,8 +166,14 @@ _versions = _Labels(_section[VERSIONS], "ascii")
 _version_of = _integers(_section[VERSION_OF], "H")
 _authors = _Labels(_section[AUTHORS], "utf-8")
 _author_of = _integers(_section[AUTHOR_OF], "H")
-_messages = dict(zip(_integers(_section[DEPRECATED], "H"), _lines(_section[MESSAGES], "ascii"), strict=True))
-del _section
+_deprecated = _integers(_section[DEPRECATED], "H")
+_message_lines = _lines(_section[MESSAGES], "ascii")
+_count = len(names)
+if not (len(_slug_starts) == len(_svg_starts) == _count + 1 and len(_version_of) == len(_author_of) == _count
+        and _svg_starts[_count] == len(_svg) and len(_deprecated) == len(_message_lines)):
+    raise _damaged(_path, "the catalogue's tables do not agree")
+_messages = dict(zip(_deprecated, _message_lines))
+del _section, _path, _count, _deprecated, _message_lines
 # One Python int per icon, shared by the icons and the lookup table.
 _positions = list(range(len(names)))
 
