@@ -50,11 +50,12 @@ BASE_PACKAGES = (
 # faster than Debian 12's qemu 7.2 does.
 APT_PACKAGES = ("clang", "chromium", "libegl1", "qemu-user")
 # What zig needs to build the aarch64 wheels: the interpreters' headers for
-# aarch64, the C library for running the catalogue generator it builds, and
-# libgcc_s to link against (see LIBGCC_S).
+# aarch64, the C library for running the catalogue generator it builds,
+# libgcc_s to link against (see LIBGCC_S), and the strip that the install
+# runs over the module, which the x86_64 one cannot read.
 FOREIGN_ARCHITECTURE = "arm64"
 FOREIGN_PACKAGES = ("libpython3.13-dev:arm64", "libpython3.14-dev:arm64", "libpython3.15-dev:arm64",
-                    "libgcc-s1:arm64")
+                    "libgcc-s1:arm64", "binutils-aarch64-linux-gnu")
 # The arm64 root runs tests only, with Debian's pytest, which every version
 # imports from dist-packages, so that nothing is installed under emulation.
 # The forced unwind that ends a daemon thread inside the module happens on
@@ -476,5 +477,5 @@ def zig_in_root(root: DebianRoot, stages: Stages, machine: str, version: str) ->
         tag = version.replace(".", "")
         environment["_PYTHON_HOST_PLATFORM"] = f"linux-{machine}"
         environment["SETUPTOOLS_EXT_SUFFIX"] = f".cpython-{tag}-{triplet}.so"
-        defines.append(f"Python_SOABI=cpython-{tag}-{triplet}")
+        defines.append(f"CMAKE_STRIP=/usr/bin/{triplet}-strip")
     return {**environment, **cmake_defines(*defines)}
