@@ -98,3 +98,33 @@ def test_the_tag_comes_from_the_file_name():
     name = "tessivar-0.1.0-cp313-cp313-manylinux2014_aarch64.manylinux_2_17_aarch64.whl"
     assert release_checks.wheel_tag(name) == "cp313-cp313-manylinux2014_aarch64.manylinux_2_17_aarch64"
     assert release_checks.wheel_tag("dist/" + UNIVERSAL) == "py3-none-any"
+
+
+X86_64 = "tessivar-0.1.0-cp314-cp314-manylinux2014_x86_64.manylinux_2_17_x86_64.whl"
+AARCH64 = "tessivar-0.1.0-cp313-cp313-manylinux2014_aarch64.manylinux_2_17_aarch64.whl"
+
+
+def elf_for(machine_number):
+    return b"\x7fELF\x02\x01\x01" + bytes(11) + machine_number.to_bytes(2, "little") + bytes(100)
+
+
+@pytest.mark.parametrize(
+    "name, module, content, problem",
+    [
+        (X86_64, "tessivar.cpython-314-x86_64-linux-gnu.so", elf_for(62), None),
+        (AARCH64, "tessivar.cpython-313-aarch64-linux-gnu.so", elf_for(183), None),
+        (AARCH64, "tessivar.cpython-313-x86_64-linux-gnu.so", elf_for(183),
+         "holds tessivar.cpython-313-x86_64-linux-gnu.so, not tessivar.cpython-313-aarch64-linux-gnu.so"),
+        (AARCH64, "tessivar.cpython-313-aarch64-linux-gnu.so", elf_for(62),
+         "tessivar.cpython-313-aarch64-linux-gnu.so is no ELF module for aarch64"),
+        (X86_64, "tessivar.cpython-313-x86_64-linux-gnu.so", elf_for(62),
+         "holds tessivar.cpython-313-x86_64-linux-gnu.so, not tessivar.cpython-314-x86_64-linux-gnu.so"),
+        ("tessivar-0.1.0-cp313-cp313-manylinux2014_ppc64le.whl", "tessivar.cpython-313-powerpc64le-linux-gnu.so",
+         elf_for(21), "manylinux2014_ppc64le names no machine that tessivar is built for"),
+    ],
+)
+def test_a_native_wheel_holds_a_module_for_its_interpreter_and_machine(name, module, content, problem, tmp_path):
+    path = tmp_path / name
+    with zipfile.ZipFile(path, "w") as wheel:
+        wheel.writestr(module, content)
+    assert release_checks.module_problem(str(path)) == problem

@@ -85,6 +85,29 @@ def module_footprint(wheel: str) -> ModuleFootprint:
     return ModuleFootprint(name, len(module), relocation_count(module))
 
 
+# The ELF machine number and the GNU triplet of each machine a wheel is built
+# for.
+MACHINES = {"x86_64": (62, "x86_64-linux-gnu"), "aarch64": (183, "aarch64-linux-gnu")}
+
+
+def module_problem(wheel: str) -> str | None:
+    """Why the module in a native wheel is not for the interpreter and machine its tags name, or None."""
+    python, _, platforms = wheel_tag(wheel).split("-")
+    machine = next((machine for machine in MACHINES if platforms.endswith("_" + machine)), None)
+    if machine is None:
+        return f"{platforms} names no machine that tessivar is built for"
+    number, triplet = MACHINES[machine]
+    expected = f"tessivar.cpython-{python.removeprefix('cp')}-{triplet}.so"
+    with zipfile.ZipFile(wheel) as archive:
+        names = [entry for entry in archive.namelist() if entry.endswith(".so")]
+        if names != [expected]:
+            return f"holds {', '.join(names) or 'no module'}, not {expected}"
+        header = archive.read(expected)[:20]
+    if header[:4] != b"\x7fELF" or int.from_bytes(header[18:20], "little") != number:
+        return f"{expected} is no ELF module for {machine}"
+    return None
+
+
 UNIVERSAL_TAG = "py3-none-any"
 # The pure-Python build: the package and its generated catalogue.
 UNIVERSAL_MODULE = ("tessivar/__init__.py", "tessivar/_catalogue.py", "tessivar/catalogue.bin")
