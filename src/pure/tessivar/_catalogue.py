@@ -16,7 +16,7 @@ import sys
 
 TYPE_CHECKING = False
 if TYPE_CHECKING:
-    from collections.abc import Sequence
+    from collections.abc import Callable, Sequence
     from types import ModuleType, TracebackType
     from typing import Any, Final, Literal, NoReturn
 
@@ -203,47 +203,43 @@ _find = _find_first
 # as an extension icon of zeros does.
 
 
-def _svg_of(icon: "Icon") -> str:
-    try:
-        position = _position_of(icon)
-    except AttributeError:
-        return ""
+def _text(read: "Callable[[int], str]") -> "Callable[[Icon], str]":
+    """The getter of a text attribute that `read` makes from a catalogue position."""
+
+    def get(icon: "Icon") -> str:
+        try:
+            position = _position_of(icon)
+        except AttributeError:
+            return ""
+        return read(position)
+
+    return get
+
+
+def _svg_at(position: int) -> str:
     return str(_svg[_svg_starts[position]:_svg_starts[position + 1]], "ascii")
-
-
-def _slug_of(icon: "Icon") -> str:
-    try:
-        position = _position_of(icon)
-    except AttributeError:
-        return ""
-    return _slug_at(position)
 
 
 def _slug_at(position: int) -> str:
     return _slug_text[_slug_starts[position]:_slug_starts[position + 1] - 1]
 
 
-def _version_of_icon(icon: "Icon") -> str:
-    try:
-        position = _position_of(icon)
-    except AttributeError:
-        return ""
+def _version_at(position: int) -> str:
     return _versions.read(_version_of[position])
 
 
-def _deprecated_of(icon: "Icon") -> bool:
+def _author_at(position: int) -> str:
+    return _authors.read(_author_of[position])
+
+
+def _is_deprecated(icon: "Icon") -> bool:
     try:
         return _position_of(icon) in _messages
     except AttributeError:
         return False
 
 
-def _author_of_icon(icon: "Icon") -> str:
-    try:
-        position = _position_of(icon)
-    except AttributeError:
-        return ""
-    return _authors.read(_author_of[position])
+_slug_of = _text(_slug_at)
 
 
 class Icon:
@@ -266,11 +262,11 @@ class Icon:
     def __repr__(self) -> str:
         return f"< Icon object for slug {_slug_of(self)} >"
 
-    svg = property(_svg_of, doc="The SVG data.")
+    svg = property(_text(_svg_at), doc="The SVG data.")
     slug = property(_slug_of, doc="The slug to identify the icon.")
-    version = property(_version_of_icon, doc="The version of the icon.")
-    deprecated = property(_deprecated_of, doc="A flag to indicate deprecation of the icon.")
-    author = property(_author_of_icon, doc="The author of the icon.")
+    version = property(_text(_version_at), doc="The version of the icon.")
+    deprecated = property(_is_deprecated, doc="A flag to indicate deprecation of the icon.")
+    author = property(_text(_author_at), doc="The author of the icon.")
 
 
 _position_slot: "Any" = vars(Icon)["_position"]
