@@ -1,5 +1,6 @@
 """The module's namespace: __all__, the constants and the partitions."""
 
+import shutil
 import subprocess
 import sys
 
@@ -108,8 +109,9 @@ def test_import_again_after_removal_returns_the_same_module(build):
 def test_nothing_is_exported_but_the_init_function():
     import tessivar
 
-    result = subprocess.run(["nm", "-D", "--defined-only", tessivar.__file__], capture_output=True, text=True)
-    if result.returncode != 0:
+    if shutil.which("nm") is None:
         pytest.skip("nm is not available")
+    result = subprocess.run(["nm", "-D", "--defined-only", tessivar.__file__], capture_output=True, text=True)
+    assert result.returncode == 0, result.stderr
     symbols = [line.split()[-1] for line in result.stdout.splitlines() if line.split()[1] in "TDBRVW"]
     assert symbols == ["PyInit_tessivar"]
