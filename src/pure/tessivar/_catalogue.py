@@ -519,14 +519,19 @@ def _write_unraisable(arguments: _UnraisableHookArgs) -> None:
 
 
 def _traceback_lines(trace: "TracebackType") -> list[str]:
-    """A traceback as the interpreter prints it itself: the source lines that it finds on disk, no markers."""
+    """A traceback as the interpreter prints it itself: no markers, and the source lines it finds.
+
+    Up to 3.14 it finds those in files on disk; from 3.15 on, also those of
+    code that linecache holds, such as a -c script's.
+    """
     import linecache
 
     lines = []
     while trace is not None:
         code = trace.tb_frame.f_code
         lines.append(f'  File "{code.co_filename}", line {trace.tb_lineno}, in {code.co_name}\n')
-        source = linecache.getline(code.co_filename, trace.tb_lineno) if os.path.isfile(code.co_filename) else ""
+        found = sys.version_info >= (3, 15) or os.path.isfile(code.co_filename)
+        source = linecache.getline(code.co_filename, trace.tb_lineno) if found else ""
         if source.strip():
             lines.append(f"    {source.strip()}\n")
         trace = trace.tb_next  # type: ignore[assignment]
