@@ -326,8 +326,10 @@ def _icon_for(slug: str) -> "Icon | None":
 
 get_icon.__module__ = MODULE_NAME
 # What the extension's function shows of its signature: one parameter, slug,
-# by position or keyword. inspect reads the text.
-get_icon.__text_signature__ = get_icon.__signature__ = "(slug)"  # type: ignore[attr-defined]
+# by position or keyword. inspect.signature and help() follow __wrapped__ to
+# a function of that signature.
+get_icon.__text_signature__ = "(slug)"  # type: ignore[attr-defined]
+get_icon.__wrapped__ = lambda slug: None  # type: ignore[attr-defined]
 
 STR_TYPE_NAME = "str"
 NO_TYPE_NAME = "<failed to extract type name>"
