@@ -524,19 +524,15 @@ def _traceback_lines(trace: "TracebackType") -> list[str]:
     """A traceback as the interpreter prints it itself: no markers, and the source lines it finds.
 
     Up to 3.14 it finds those in files on disk; from 3.15 on, also those of
-    code that linecache holds, such as a -c script's.
+    code whose source the interpreter keeps, such as a -c script's.
     """
-    import linecache
+    import traceback
 
     lines = []
-    while trace is not None:
-        code = trace.tb_frame.f_code
-        lines.append(f'  File "{code.co_filename}", line {trace.tb_lineno}, in {code.co_name}\n')
-        found = sys.version_info >= (3, 15) or os.path.isfile(code.co_filename)
-        source = linecache.getline(code.co_filename, trace.tb_lineno) if found else ""
-        if source.strip():
-            lines.append(f"    {source.strip()}\n")
-        trace = trace.tb_next  # type: ignore[assignment]
+    for frame in traceback.extract_tb(trace):
+        lines.append(f'  File "{frame.filename}", line {frame.lineno}, in {frame.name}\n')
+        if frame.line and (sys.version_info >= (3, 15) or os.path.isfile(frame.filename)):
+            lines.append(f"    {frame.line}\n")
     return lines
 
 
