@@ -38,7 +38,12 @@ GALLERY_FILE = "icons.html"
 def _stub_path() -> pathlib.Path:
     import tessivar
 
-    return pathlib.Path(tessivar.__file__).parent / "tessivar-stubs" / "__init__.pyi"
+    # The stub package sits in site-packages beside the module: the
+    # extension's file, or the pure-Python build's package directory.
+    site = pathlib.Path(tessivar.__file__).parent
+    if tessivar.__spec__ is not None and tessivar.__spec__.submodule_search_locations is not None:
+        site = site.parent
+    return site / "tessivar-stubs" / "__init__.pyi"
 
 
 def _stub_markdown(stub: pathlib.Path) -> list[str]:
