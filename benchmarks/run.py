@@ -37,6 +37,7 @@ CATALOGUE_TSV = REPO / "tools" / "catalogue-generator" / "icons.tsv"
 sys.path.insert(0, str(HERE))
 import element_tree_render  # noqa: E402
 import pure_python  # noqa: E402
+import search_quality  # noqa: E402
 import search_speed  # noqa: E402
 import size_goals  # noqa: E402
 
@@ -240,6 +241,7 @@ def main() -> int:
             "relocations": {"tessivar": relocation_count(tessivar.__file__), "floor": relocation_count(probe_file)},
             "kit": measure_kit(fixtures, rounds, number // 10, import_runs, footprint_runs),
             "search": search_speed.measure(args.quick),
+            "search quality": search_quality.measure(args.quick),
         }
 
     report(figures)
@@ -286,6 +288,7 @@ def report(figures: dict) -> None:
           f"{'':>7} | {'floor ' + str(relocations['floor']):>12} |")
     report_kit(figures)
     search_speed.report(figures["search"])
+    search_quality.report(figures["search quality"])
 
 
 def report_kit(figures: dict) -> None:
@@ -341,6 +344,7 @@ def check_goals(figures: dict) -> bool:
          size_goals.MODULE_BYTES_GOAL / 1e6, "≤"),
         *kit_goals(figures),
         *search_speed.goals(figures["search"]),
+        *search_quality.goals(figures["search quality"]),
     ]
     print("\ngoals:")
     met = True
