@@ -112,7 +112,7 @@ def measure(quick: bool) -> dict:
     dead_ends = []
     for item in brands:
         found = tessivar_kit.search(item.query, limit=10)
-        if not found and not getattr(found, "deprecated_hidden", 0):
+        if not found and not getattr(found, "hidden_deprecated", 0):
             dead_ends.append(item.query)
     substring_dead_ends = [item.query for item in brands if not substring_filter(item.query, shown)]
 
