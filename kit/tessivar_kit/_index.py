@@ -166,8 +166,6 @@ class SearchIndex:
         ]:
             if not _all_below(by_name[name], limit):
                 raise self.damaged(f"{name} points past the {limit} entries it numbers")
-        if any(rank + twins >= icons for rank, twins in enumerate(self.twin_count) if twins):
-            raise self.damaged("twin_count points past the last icon")
         self.rank_of = {slug: rank for rank, slug in enumerate(self.slugs)}
         self.shortest_typo_word = int(self.parameters["shortest_typo_word"])
         self.two_typos_from = int(self.parameters["two_typos_from"])
@@ -302,8 +300,10 @@ def _all_below(view: memoryview, limit: int) -> bool:
         return False
     if low_most == 255:
         return True
-    high_is_top = high.translate(bytes(int(byte == top) for byte in range(256)))
-    low_too_big = low.translate(bytes(int(byte > low_most) for byte in range(256)))
+    is_top = bytearray(256)
+    is_top[top] = 1
+    high_is_top = high.translate(is_top)
+    low_too_big = low.translate(bytes(low_most + 1) + b"\1" * (255 - low_most))
     return not int.from_bytes(high_is_top) & int.from_bytes(low_too_big)
 
 

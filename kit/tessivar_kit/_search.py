@@ -183,10 +183,10 @@ def suggest(text: str, n: int = 5) -> list[str]:
         used = word if _starts_a_word(index, word) else corrections.of(word)
         if used is not None:
             matched.append(_WordMatch(index, used).upto(WORD_PREFIX))
-    counts: dict[int, int] = {}
-    for ranks in matched:
-        for rank in ranks:
-            counts[rank] = counts.get(rank, 0) + 1
+    from collections import Counter
+    from itertools import chain
+
+    counts = Counter(chain.from_iterable(matched))
     groups: list[list[int]] = [[], [], []]
     for rank, count in counts.items():
         groups[0 if count == len(distinct) else 1 if count == len(distinct) - 1 else 2].append(rank)
@@ -373,6 +373,8 @@ class _Query:
         """The ranks of the best `limit` icons, best first; of all words but one if none matches them all."""
         if self.unmatched > 1:
             return []
+        if not self.typed:
+            return sorted(self.allowed.keep(set(range(len(self.index.slugs)))))[:limit]
         words = [self.used[word] for word in self.typed]
         left_out: str | None = None
         if self.unmatched == 0:
@@ -407,7 +409,7 @@ class _Query:
         def take_in_order(ranks: "Iterable[int]") -> bool:
             """Adds each icon not yet found, followed by its style twins; whether there are enough now."""
             for rank in ranks:
-                for twin in range(rank, rank + 1 + index.twin_count[rank]):
+                for twin in range(rank, min(rank + 1 + index.twin_count[rank], len(index.slugs))):
                     if twin not in seen and allowed.allows(twin):
                         seen.add(twin)
                         found.append(twin)
@@ -654,19 +656,26 @@ def _distance(first: str, second: str, limit: int) -> int:
         return limit + 1
     if not first or not second:
         return len(first) + len(second)
+    # Cells further than `limit` from the diagonal cost more than `limit`
+    # already, so each row computes only the band around it.
+    beyond = limit + 1
+    length = len(second)
     before: list[int] = []
-    previous = list(range(len(second) + 1))
+    previous = [j if j <= limit else beyond for j in range(length + 1)]
     for i, letter in enumerate(first, 1):
-        current = [i]
-        for j, other in enumerate(second, 1):
+        current = [beyond] * (length + 1)
+        current[0] = lowest = i if i <= limit else beyond
+        for j in range(max(1, i - limit), min(length, i + limit) + 1):
+            other = second[j - 1]
             value = min(previous[j] + 1, current[j - 1] + 1, previous[j - 1] + (letter != other))
             if i > 1 and j > 1 and letter == second[j - 2] and first[i - 2] == other and letter != other:
                 value = min(value, before[j - 2] + 1)
-            current.append(value)
-        if min(current) > limit:
-            return limit + 1
+            current[j] = value
+            lowest = min(lowest, value)
+        if lowest > limit:
+            return beyond
         before, previous = previous, current
-    return min(previous[-1], limit + 1)
+    return min(previous[-1], beyond)
 
 
 def _category_number(index: "_index.SearchIndex", category: object) -> int:
