@@ -98,7 +98,9 @@ class SearchIndex:
         sections = []
         for number in range(count):
             offset, length = entries[2 * number], entries[2 * number + 1]
-            if offset % 4 or offset < table + 8 * count or offset + length > len(data):
+            if offset % 4:
+                raise self.damaged(f"section {number} does not start at a multiple of 4 bytes")
+            if offset < table + 8 * count or offset + length > len(data):
                 raise self.damaged(f"section {number} lies outside the file")
             sections.append(view[offset:offset + length])
         names = _text(sections[NAMES_SECTION])
@@ -221,19 +223,21 @@ class SearchIndex:
         found = self._icon_words.get(rank)
         if found is None:
             if self._word_numbers is None:
-                self._word_numbers = {word: number for number, word in enumerate(self.words)}
+                self._word_numbers = {word: at for at, word in enumerate(self.words)}
                 by_icon: dict[int, list[str]] = {}
                 for number, phrase in enumerate(self.vocabulary):
                     for meant in self.vocabulary_icons.of(number):
                         by_icon.setdefault(meant, []).append(phrase)
                 self._vocabulary_of = by_icon
-            numbers = self._word_numbers
+            # A word the table lacks (only a damaged index can lack one)
+            # gets a number no word has, so it matches nothing.
+            number_of = self._word_numbers.get
             aliases = [self.aliases[alias] for alias in self.icon_aliases.of(rank)]
             aliases += self._vocabulary_of.get(rank, [])
             found = self._icon_words[rank] = (
-                [numbers[word] for word in words_of(self.slugs[rank])],
-                [numbers[word] for alias in aliases for word in words_of(alias)],
-                [numbers[word] for category in self.icon_categories.of(rank)
+                [number_of(word, -1) for word in words_of(self.slugs[rank])],
+                [number_of(word, -1) for alias in aliases for word in words_of(alias)],
+                [number_of(word, -1) for category in self.icon_categories.of(rank)
                  for word in words_of(self.categories[category])],
             )
         return found

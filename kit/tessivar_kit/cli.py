@@ -2,9 +2,10 @@
 icons into files, write the gallery.
 
     tessivar search WORD... [--limit N] [--deprecated] [--category C] [--json]
-    tessivar info SLUG
-    tessivar show SLUG [--size S] [--color C] [--class C] [--title T] [--data-uri]
-    tessivar export SLUG... [-o DIR] [--size S] [--color C] [--png]
+    tessivar categories
+    tessivar info ICON
+    tessivar show ICON [--size S] [--color C] [--class C] [--title T] [--data-uri]
+    tessivar export ICON... [-o DIR] [--size S] [--color C] [--png]
     tessivar gallery [-o FILE] [--open]
     tessivar --version
 
@@ -22,7 +23,7 @@ import sys
 
 import tessivar
 from tessivar_kit import _files, _index, _search
-from tessivar_kit._icons import UnknownIcon, build, constant_name, find
+from tessivar_kit._icons import UnknownIcon, build, constant_name, find, is_slug
 from tessivar_kit._render import data_uri, render
 from tessivar_kit._version import __version__
 
@@ -56,6 +57,8 @@ LARGEST_PNG = 4096
 # remain for it.
 NARROWEST_CATEGORIES = 12
 GAP = "  "
+ICON_EXAMPLE = "account-outline or ACCOUNT_OUTLINE"
+MODULE_PREFIX = "tessivar."
 
 
 class CommandError(Exception):
@@ -174,23 +177,32 @@ def _parser() -> _Parser:
 
     search = commands.add_parser(
         "search", help="find icons by what they show",
-        description="Find icons by what they show. Every word must match a word of an icon's slug, an alias "
-        "or a category, by prefix; 'author:NAME' keeps the icons of that author.",
+        description="Find icons by what they show. Every word must match a word of an icon's slug, an alias, "
+        "the vocabulary or a category, by prefix; a misspelt word is corrected. 'author:NAME' keeps the icons "
+        "of that author. When no icon matches every word, the icons that match all but one are shown, and "
+        "standard error says so, as it says how many deprecated icons match when they are left out.",
     )
     search.add_argument("words", nargs="+", metavar="WORD", help="words to search for")
     search.add_argument("--limit", type=_positive_number, default=20, metavar="N",
                         help="show at most N icons (default 20)")
     search.add_argument("--deprecated", action="store_true", help="include deprecated icons")
-    search.add_argument("--category", metavar="C", help="only icons of category C")
+    search.add_argument("--category", metavar="C", help="only icons of category C, in any case "
+                        "(see 'tessivar categories')")
     search.add_argument("--json", action="store_true", help="print a JSON list of objects instead of a table")
     search.set_defaults(run=_run_search)
+
+    categories = commands.add_parser(
+        "categories", help="list the categories that search --category takes",
+        description="List every category, one a line, with how many icons it holds.",
+    )
+    categories.set_defaults(run=_run_categories)
 
     info = commands.add_parser(
         "info", help="every fact about one icon",
         description="Show an icon's constant, version, author, deprecation, aliases, categories, base icon "
         "and variants.",
     )
-    info.add_argument("slug", metavar="SLUG", help="the icon's slug, such as account-outline")
+    info.add_argument("slug", metavar="ICON", help=f"the icon's slug or constant, such as {ICON_EXAMPLE}")
     info.set_defaults(run=_run_info)
 
     show = commands.add_parser(
@@ -198,7 +210,7 @@ def _parser() -> _Parser:
         description="Print an icon as one <svg> element, sized, coloured, classed and titled as asked, or as a "
         "data: URI.",
     )
-    show.add_argument("slug", metavar="SLUG", help="the icon's slug")
+    show.add_argument("slug", metavar="ICON", help=f"the icon's slug or constant, such as {ICON_EXAMPLE}")
     _add_look_options(show)
     show.add_argument("--class", dest="class_", metavar="C", help="the class attribute")
     show.add_argument("--title", metavar="T", help="a title, which names the icon for screen readers")
@@ -211,7 +223,7 @@ def _parser() -> _Parser:
         "The files are written all or none: each under a temporary name first, renamed into place once all "
         "are written.",
     )
-    export.add_argument("slugs", nargs="+", metavar="SLUG", help="the icons' slugs")
+    export.add_argument("slugs", nargs="+", metavar="ICON", help="the icons' slugs or constants")
     export.add_argument("-o", "--output", type=pathlib.Path, default=pathlib.Path("."), metavar="DIR",
                         help="the directory to write to, made if missing (default: the current one)")
     _add_look_options(export)
@@ -258,8 +270,21 @@ def _run_search(arguments: argparse.Namespace) -> int:
         _output(json.dumps([_facts(icon) for icon in icons], ensure_ascii=not plain, indent=2))
     elif icons:
         _output("\n".join(_table(icons, shutil.get_terminal_size().columns)))
+    # What the result says about the query goes to standard error, so the
+    # output stays a table or JSON.
+    notes = icons.notes()
     if not icons:
-        raise CommandError(f"tessivar search: no icon matches {query!r}", NOTHING_FOUND)
+        raise CommandError("; ".join([f"tessivar search: no icon matches {query!r}", *notes]), NOTHING_FOUND)
+    for note in notes:
+        print(f"tessivar search: note: {note}", file=sys.stderr)
+    return SUCCESS
+
+
+def _run_categories(arguments: argparse.Namespace) -> int:
+    index = _index.load()
+    width = max(map(len, index.categories))
+    for number, name in enumerate(index.categories):
+        _output(f"{name.ljust(width)}{GAP}{len(index.category_icons.of(number))}")
     return SUCCESS
 
 
@@ -327,11 +352,14 @@ def _run_info(arguments: argparse.Namespace) -> int:
     return SUCCESS
 
 
-def _found(slug: str) -> tessivar.Icon:
+def _found(name: str) -> tessivar.Icon:
+    """The icon with this slug, or with this constant name (`ACCOUNT_OUTLINE`, `tessivar.ACCOUNT_OUTLINE`)."""
+    constant = name.removeprefix(MODULE_PREFIX)
+    slug = constant.lower().replace("_", "-")
     try:
-        return find(slug)
-    except UnknownIcon as error:
-        raise CommandError(f"tessivar: {error}", NOTHING_FOUND) from None
+        return find(slug if constant.isupper() and constant_name(slug) == constant and is_slug(slug) else name)
+    except UnknownIcon:
+        raise CommandError(f"tessivar: {UnknownIcon(name)}", NOTHING_FOUND) from None
 
 
 def _note_deprecated(command: str, icon: tessivar.Icon) -> None:
