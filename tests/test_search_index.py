@@ -206,7 +206,8 @@ def test_small_catalogue_gets_an_index_beside_its_sources(small_index):
     assert (index.shortest_typo_word, index.two_typos_from, index.longest_word) == (4, 8, 10)
     assert index.style_words == {"outline", "variant", "thick", "thin", "bold"}
     # Every word of three letters or more is keyed for typos, by itself at least.
-    assert len(index.typo_keys) == len(index.typo_words) > len(index.words) - 2
+    keys, numbers = index.typo_tables()
+    assert len(keys) == len(numbers) > len(index.words) - 2
 
 
 def test_unreadable_search_input(generator, tmp_path, icons_tsv, search_inputs):
@@ -285,6 +286,8 @@ DAMAGES = {
                                   "slug_word_icons points past the 3 entries it numbers"),
     "a word number past the last word": (lambda layout: poke(layout, layout.at("meanings"), b"\xff\x00"),
                                          "meanings points past"),
+    "a typo key's word past the last word": (lambda layout: poke(layout, layout.at("typo_words"), b"\xff\x00"),
+                                             "typo_words points past"),
     "a parameter that is no number": (lambda layout: poke(layout, layout.at("parameters") + 19, b"x"),
                                       "ValueError"),
 }
@@ -293,7 +296,7 @@ DAMAGES = {
 @pytest.mark.parametrize("damage, reason", DAMAGES.values(), ids=DAMAGES.keys())
 def test_a_damaged_index_is_one_clear_error_naming_the_file(small_index, damage, reason):
     with pytest.raises(IndexUnavailable, match=r"^somewhere/search\.index: the search index is damaged") as raised:
-        SearchIndex(damaged(small_index, damage), "somewhere/search.index")
+        SearchIndex(damaged(small_index, damage), "somewhere/search.index").typo_tables()
     assert reason in str(raised.value)
 
 

@@ -149,8 +149,9 @@ class SearchIndex:
         self.slug_word_icons = lists("slug_word_starts", "slug_word_icons", words)
         self.alias_word_icons = lists("alias_word_starts", "alias_word_icons", words)
         self.category_word_icons = lists("category_word_starts", "category_word_icons", words)
-        self.typo_keys = u32("typo_keys")
-        self.typo_words = u16("typo_words")
+        self._typo_keys = u32("typo_keys")
+        self._typo_words = u16("typo_words")
+        self._typo_words_bytes: memoryview | None = by_name["typo_words"]
         for name, per_icon in [
             ("author_of", self.author_of), ("base_of", self.base_of), ("natural_order", self.natural_order),
             ("variant_count", self.variant_count), ("twin_count", self.twin_count),
@@ -164,7 +165,6 @@ class SearchIndex:
             ("alias_icons", icons), ("icon_aliases", len(self.aliases)), ("category_icons", icons),
             ("icon_categories", len(self.categories)), ("vocabulary_icons", icons), ("meanings", words),
             ("slug_word_icons", icons), ("alias_word_icons", icons), ("category_word_icons", icons),
-            ("typo_words", words),
         ]:
             if not _all_below(by_name[name], limit):
                 raise self.damaged(f"{name} points past the {limit} entries it numbers")
@@ -180,6 +180,19 @@ class SearchIndex:
         self._icon_words: dict[int, tuple[list[int], list[int], list[int]]] = {}
         self._word_numbers: dict[str, int] | None = None
         self._vocabulary_of: dict[int, list[str]] = {}
+        self._longest_name: int | None = None
+
+    def typo_tables(self) -> "tuple[Sequence[int], Sequence[int]]":
+        """The CRC-32 of each word's deletion variants, ascending, and each one's word number.
+
+        The word numbers are checked at their first use rather than at
+        loading, since most searches need no correction.
+        """
+        if self._typo_words_bytes is not None:
+            if not _all_below(self._typo_words_bytes, len(self.words)):
+                raise self.damaged(f"typo_words points past the {len(self.words)} entries it numbers")
+            self._typo_words_bytes = None
+        return self._typo_keys, self._typo_words
 
     def without_typo_tables(self) -> bytes:
         """The file up to its typo tables, which come last."""
@@ -244,7 +257,9 @@ class SearchIndex:
 
     def longest_name(self) -> int:
         """The length of the longest slug or alias."""
-        return max(max(map(len, self.slugs)), max(map(len, self.aliases), default=0))
+        if self._longest_name is None:
+            self._longest_name = max(max(map(len, self.slugs)), max(map(len, self.aliases), default=0))
+        return self._longest_name
 
     def icon(self, rank: int) -> tessivar.Icon:
         """The module's constant for the icon of this rank."""

@@ -182,7 +182,9 @@ def suggest(text: str, n: int = 5) -> list[str]:
     for word in distinct:
         used = word if _starts_a_word(index, word) else corrections.of(word)
         if used is not None:
-            matched.append(_WordMatch(index, used).upto(WORD_PREFIX))
+            # A word of one or two letters starts too many words to narrow
+            # anything down; as a whole word it still counts.
+            matched.append(_WordMatch(index, used).upto(WHOLE_WORD if len(used) < 3 else WORD_PREFIX))
     from collections import Counter
     from itertools import chain
 
@@ -300,11 +302,12 @@ def _pasted_name(text: str) -> str:
     """What names the icon in a pasted text: the last part of a path or of
     a dotted name, without a file extension ("cog" for "icons/cog.svg",
     "COG" for "tessivar.COG")."""
-    name = text.strip().replace("\\", "/").rpartition("/")[2]
-    parts = [part for part in name.split(".") if part.strip()]
-    if len(parts) > 1 and parts[-1].strip().lower() in FILE_EXTENSIONS:
-        parts.pop()
-    return parts[-1] if parts else name
+    name = text[max(text.rfind("/"), text.rfind("\\")) + 1:].strip()
+    stem, _, extension = name.rpartition(".")
+    if stem.strip() and extension.strip().lower() in FILE_EXTENSIONS:
+        name = stem
+    last = name.rpartition(".")[2]
+    return last if last.strip() else name
 
 
 class _Allowed:
@@ -431,7 +434,7 @@ class _Query:
             break
         matches = sorted((self.match(word) for word in dict.fromkeys(words)), key=_WordMatch.size)
         for level in LEVELS:
-            if take(_all_of(matches, level, index)):
+            if take(_all_of(matches, level)):
                 break
         return found[:limit]
 
@@ -449,7 +452,7 @@ class _Query:
             if not missing:
                 return None
             for rank in list(missing):
-                if not match.matches(rank, WIDEST, self.index, len(missing)):
+                if not match.matches(rank, WIDEST, len(missing)):
                     if missing[rank] is None:
                         missing[rank] = match
                     else:
@@ -458,7 +461,7 @@ class _Query:
             best: tuple[int, _WordMatch] | None = None
             for rank, missed in missing.items():
                 if missed is not None and (best is None or rank < best[0]) and all(
-                    match.matches(rank, level, self.index, len(missing)) for match in matches if match is not missed
+                    match.matches(rank, level, len(missing)) for match in matches if match is not missed
                 ):
                     best = rank, missed
             if best is not None:
@@ -474,7 +477,7 @@ class _Query:
             candidates &= self.allowed.required
         for word in dict.fromkeys(word for word in self.used.values() if word is not None):
             match = self.match(word)
-            candidates = {rank for rank in candidates if match.matches(rank, WIDEST, self.index, len(candidates))}
+            candidates = {rank for rank in candidates if match.matches(rank, WIDEST, len(candidates))}
         return len(candidates)
 
 
@@ -485,14 +488,14 @@ def _own_order(index: "_index.SearchIndex") -> "Callable[[int], tuple[bool, int,
     return lambda rank: (base_of[rank] != rank, len(slugs[rank]), slugs[rank])
 
 
-def _all_of(matches: "list[_WordMatch]", level: int, index: "_index.SearchIndex") -> set[int]:
+def _all_of(matches: "list[_WordMatch]", level: int) -> set[int]:
     """The icons every word matches at `level` or better, smallest sets first."""
     found = set(matches[0].upto(level))
     for match in matches[1:]:
         if not found:
             break
         if len(found) < FEW_CANDIDATES:
-            found = {rank for rank in found if match.matches(rank, level, index, len(found))}
+            found = {rank for rank in found if match.matches(rank, level, len(found))}
         else:
             found &= match.upto(level)
     return found
@@ -501,7 +504,7 @@ def _all_of(matches: "list[_WordMatch]", level: int, index: "_index.SearchIndex"
 class _WordMatch:
     """The icons one query word matches, level by level, each set holding those of the levels before."""
 
-    __slots__ = ("word", "_sources", "_sets", "_size", "_whole", "_first", "_end", "_meant")
+    __slots__ = ("word", "_index", "_sets", "_whole", "_first", "_end", "_meant")
 
     def __init__(self, index: "_index.SearchIndex", word: str) -> None:
         from bisect import bisect_left
@@ -514,40 +517,47 @@ class _WordMatch:
         if plural is not None:
             whole.append(plural)
         meant_at = _position(index.vocabulary, word)
-        meant = list(index.meanings.of(meant_at)) if meant_at is not None else []
         self.word = word
-        self._whole, self._first, self._end, self._meant = whole, first, end, meant
-        self._sources: list[list[Sequence[int]]] = [
-            [index.slug_word_icons.of(number) for number in whole],
-            [index.alias_word_icons.of(number) for number in whole],
-            [index.slug_word_icons.spanning(first, end)],
-            [index.alias_word_icons.spanning(first, end)],
-            [index.slug_word_icons.of(number) for number in meant]
-            + [index.alias_word_icons.of(number) for number in meant],
-            [index.category_word_icons.spanning(first, end)],
-        ]
+        self._index = index
+        self._whole, self._first, self._end = whole, first, end
+        self._meant = list(index.meanings.of(meant_at)) if meant_at is not None else []
         self._sets: list[set[int]] = []
-        self._size = (index.slug_word_icons.size(first, end) + index.alias_word_icons.size(first, end)
-                      + index.category_word_icons.size(first, end))
 
     def size(self) -> int:
         """About how many icons the word matches, known without collecting them."""
-        return self._size
+        index, first, end = self._index, self._first, self._end
+        return (index.slug_word_icons.size(first, end) + index.alias_word_icons.size(first, end)
+                + index.category_word_icons.size(first, end))
 
     def upto(self, level: int) -> set[int]:
         while len(self._sets) <= level:
             found = set(self._sets[-1]) if self._sets else set()
-            found.update(*self._sources[len(self._sets)])
+            found.update(*self._sources(len(self._sets)))
             self._sets.append(found)
         return self._sets[level]
 
-    def matches(self, rank: int, level: int, index: "_index.SearchIndex", candidates: int) -> bool:
+    def _sources(self, level: int) -> "list[Sequence[int]]":
+        """The lists of the icons the word matches at `level` exactly."""
+        index, first, end = self._index, self._first, self._end
+        if level == WHOLE_SLUG_WORD:
+            return [index.slug_word_icons.of(number) for number in self._whole]
+        if level == WHOLE_WORD:
+            return [index.alias_word_icons.of(number) for number in self._whole]
+        if level == SLUG_WORD_PREFIX:
+            return [index.slug_word_icons.spanning(first, end)]
+        if level == WORD_PREFIX:
+            return [index.alias_word_icons.spanning(first, end)]
+        if level == MEANT_WORD:
+            return [lists.of(number) for number in self._meant for lists in (index.slug_word_icons, index.alias_word_icons)]
+        return [index.category_word_icons.spanning(first, end)]
+
+    def matches(self, rank: int, level: int, candidates: int) -> bool:
         """Whether the word matches the icon at `level` or better, by its
         words when there are few candidates to check and the sets are not
         collected yet."""
         if len(self._sets) > level or candidates >= FEW_CANDIDATES:
             return rank in self.upto(level)
-        slug_words, alias_words, category_words = index.icon_words(rank)
+        slug_words, alias_words, category_words = self._index.icon_words(rank)
         numbers = slug_words + alias_words
         if any(number in self._whole for number in (slug_words if level == WHOLE_SLUG_WORD else numbers)):
             return True
@@ -620,7 +630,7 @@ def _typo_candidates(index: "_index.SearchIndex", word: str, deletions: int) -> 
     from binascii import crc32
     from bisect import bisect_left
 
-    keys, numbers = index.typo_keys, index.typo_words
+    keys, numbers = index.typo_tables()
     candidates = set()
     for variant in _deletion_variants(word, deletions):
         key = crc32(variant.encode())
