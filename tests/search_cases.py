@@ -34,12 +34,12 @@ FIRST_RESULTS = [
     ("print", ["printer"]),
     ("git", ["source-branch"]),
     ("delete user", ["account-remove", "account-remove-outline"]),
-    ("add user", ["account-plus", "account-plus-outline"]),
+    ("new user", ["account-plus", "account-plus-outline"]),
     # An exact alias, or a whole word, before an incidental slug prefix.
     ("back", ["arrow-left"]),
     ("question", ["help-circle", "help-circle-outline"]),
     ("person", ["account", "account-outline"]),
-    ("tick", ["check"]),
+    ("tick", ["check", "check-bold", "check-outline"]),
     ("bin", ["delete", "delete-outline"]),
     # Style twins right after their icon.
     ("heart", ["heart", "heart-outline"]),
@@ -53,11 +53,13 @@ FIRST_RESULTS = [
     ("delte", ["delete", "delete-outline"]),
     # Corrected data: outline icons under their filled icon, a family headed
     # by its plain icon, aliases inherited by style twins, general aliases.
-    ("content save minus", ["content-save-minus", "content-save-minus-outline"]),
+    ("content save", ["content-save", "content-save-outline"]),
+    ("weather", ["weather-partly-cloudy"]),
     ("volume", ["volume-high"]),
     ("colour palette", ["palette", "palette-outline"]),
     ("arrow", ["arrow-up"]),
-    ("bold", ["format-bold"]),
+    # A query that names a style finds icons in that style on their own.
+    ("bold", ["format-bold", "check-bold"]),
 ]
 
 # Queries whose whole ranking, and what the result says, the independent

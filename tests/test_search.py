@@ -239,6 +239,29 @@ def test_importing_the_kit_is_cheap_and_leaves_the_index_unread():
     assert result.stdout.splitlines() == [str(loaded), "True"]
 
 
+class Hostile(str):
+    """A text whose own methods fail."""
+
+    def __repr__(self):
+        raise RuntimeError("repr")
+
+    def split(self, *arguments):
+        raise RuntimeError("split")
+
+    def rfind(self, *arguments):
+        raise RuntimeError("rfind")
+
+    def lower(self):
+        raise RuntimeError("lower")
+
+
+def test_a_str_subclass_has_no_say_in_how_its_text_is_read():
+    text = Hostile("acount")
+    assert str(tessivar_kit.UnknownIcon(text)) == "unknown icon 'acount'; did you mean 'account'?"
+    assert tessivar_kit.suggest(text)[0] == "account"
+    assert tessivar_kit.search(text)[0] is tessivar.ACCOUNT
+
+
 def _words_and_noise():
     """Query-like text: words of the index, misspelt or cut, `author:` words, and any characters between."""
     from tessivar_kit import _index
@@ -265,4 +288,49 @@ def test_any_text_is_searched_or_refused_with_a_value_error(text):
         assert len(found) <= 5 and found.hidden_deprecated >= 0 and all(isinstance(note, str) for note in found.notes())
         assert found.left_out is None or found.left_out in words_of(text)
     assert len(tessivar_kit.suggest(text, 3)) <= 3
+    assert str(tessivar_kit.UnknownIcon(text)).startswith("unknown icon ")
+
+
+# --- The work grows at most linearly with the input (times: benchmarks/search_speed.py) ---
+
+def test_a_word_longer_than_any_word_of_the_index_skips_the_typo_step(monkeypatch):
+    from tessivar_kit import _search
+
+    def refuse(word, deletions):
+        raise AssertionError(f"deletion variants of a word of {len(word)} letters")
+
+    monkeypatch.setattr(_search, "_deletion_variants", refuse)
+    assert tessivar_kit.search("q" * 999) == []
+    assert tessivar_kit.suggest("q" * 1600) == []
+    assert str(tessivar_kit.UnknownIcon("q" * 1600)) == f"unknown icon {'q' * 1600!r}"
+
+
+def test_many_words_are_not_matched_one_against_another(monkeypatch):
+    from tessivar_kit import _search
+
+    def refuse(index, word):
+        raise AssertionError("a text far longer than any slug is matched word by word")
+
+    monkeypatch.setattr(_search, "_WordMatch", refuse)
+    words = " ".join(f"a{number:04d}" for number in range(4000))
+    assert tessivar_kit.suggest(words) == []
+    assert str(tessivar_kit.UnknownIcon(words)).startswith("unknown icon 'a0000 a0001")
+
+
+def test_author_names_are_read_once(monkeypatch):
+    from tessivar_kit import _index
+
+    tessivar_kit.search("author:google")
+    read = []
+    words_of = _index.words_of
+    monkeypatch.setattr(_index, "words_of", lambda text: read.append(text) or words_of(text))
+    found = tessivar_kit.search(" ".join(f"author:{word}" for word in ["goo", "g", "go", "google"] * 20))
+    assert found and read == []
+
+
+@pytest.mark.parametrize("text", ["\u00e9" * 1_000_000, "a." * 500_000, "author:x " * 120_000])
+def test_a_megabyte_of_text_is_refused_or_answered(text):
+    with pytest.raises(ValueError, match="a query has at most 1000"):
+        tessivar_kit.search(text)
+    assert tessivar_kit.suggest(text) == []
     assert str(tessivar_kit.UnknownIcon(text)).startswith("unknown icon ")

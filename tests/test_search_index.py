@@ -300,12 +300,19 @@ def test_a_damaged_index_is_one_clear_error_naming_the_file(small_index, damage,
     assert reason in str(raised.value)
 
 
+def a_ranks_number_changed(data):
+    at = Layout(data).at("slug_word_icons")
+    return data[:at] + bytes([data[at] ^ 1]) + data[at + 1:]
+
+
 @pytest.mark.parametrize("change", [
+    a_ranks_number_changed,
     lambda data: data[:-1],
     lambda data: data[:-1] + bytes([data[-1] ^ 1]),
     lambda data: data.replace(b"ab-testing", b"ab-tasting"),
     lambda data: data[:len(data) // 2] + b"\0" + data[len(data) // 2:],
-], ids=["cut short", "last byte flipped", "a slug changed", "a byte inserted"])
+], ids=["a number of a list of icons changed", "cut short", "last byte flipped", "a slug changed",
+        "a byte inserted"])
 def test_the_checksum_finds_any_change(small_index, change):
     with pytest.raises(IndexUnavailable, match="its checksum does not match"):
         SearchIndex(change(small_index), "search.index")

@@ -156,6 +156,7 @@ def suggest(text: str, n: int = 5) -> list[str]:
     """
     if not isinstance(text, str):
         raise TypeError(f"text must be a str, not {type(text).__name__}")
+    text = str.__str__(text)
     if type(n) is not int:
         raise TypeError(f"n must be an int, not {type(n).__name__}")
     if n < 1:
@@ -217,10 +218,14 @@ def suggest(text: str, n: int = 5) -> list[str]:
 
 
 def did_you_mean(text: str) -> str:
-    """"; did you mean 'a', 'b' or 'c'?" with the slugs closest to `text`, or "" if none is close."""
+    """"; did you mean 'a', 'b' or 'c'?" with the slugs closest to `text`, or "" if none is close.
+
+    It never fails, since it makes the message of another error: without an
+    index, or for what is no text, it offers nothing.
+    """
     try:
         close = [repr(slug) for slug in suggest(text, SUGGESTIONS_SHOWN)]
-    except _index.IndexUnavailable:
+    except (_index.IndexUnavailable, TypeError):
         return ""
     if not close:
         return ""
@@ -282,6 +287,8 @@ def _parse(query: object) -> tuple[list[str], list[str]]:
     """The query's words, and the words of its `author:` words."""
     if not isinstance(query, str):
         raise TypeError(f"query must be a str, not {type(query).__name__}")
+    # A str subclass's own methods have no say in how the query is read.
+    query = str.__str__(query)
     if len(query) > LONGEST_QUERY:
         raise ValueError(f"the query is {len(query)} characters long; a query has at most {LONGEST_QUERY}")
     words: list[str] = []
