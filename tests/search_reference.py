@@ -132,7 +132,7 @@ class ReferenceSearch:
         for slug in self.terms:
             levels = [self.level(word, slug) for word in distinct]
             if None not in levels:
-                by_level.append((max(levels), key(slug), slug))
+                by_level.append((max(levels), sum(levels), key(slug), slug))
         for *_, slug in sorted(by_level):
             take(slug)
         return found

@@ -407,12 +407,17 @@ class _Query:
 
         # A query that names a style asks for icons in that style, so each
         # stands on its own rather than behind its plain icon.
-        order = _own_order(index) if index.style_words.intersection(words) else None
+        own_order = _own_order(index) if index.style_words.intersection(words) else None
+        matches = sorted((self.match(word) for word in dict.fromkeys(words)), key=_WordMatch.size)
 
-        def take(ranks: "Iterable[int]") -> bool:
-            """Adds the icons not yet found, by rank; whether there are enough now."""
+        def take(ranks: "Iterable[int]", level: int) -> bool:
+            """Adds the icons not yet found, those whose words match better
+            in all first, then in order; whether there are enough now."""
             new = allowed.keep(set(ranks) - seen)
-            found.extend(sorted(new, key=order))
+            ordered = sorted(new, key=own_order)
+            if len(matches) > 1:
+                ordered.sort(key=lambda rank: sum(match.level_of(rank, level) for match in matches))
+            found.extend(ordered)
             seen.update(new)
             return len(found) >= limit
 
@@ -439,9 +444,8 @@ class _Query:
             if alias is not None and take_in_order(index.alias_icons.of(alias)):
                 return found[:limit]
             break
-        matches = sorted((self.match(word) for word in dict.fromkeys(words)), key=_WordMatch.size)
         for level in LEVELS:
-            if take(_all_of(matches, level)):
+            if take(_all_of(matches, level), level):
                 break
         return found[:limit]
 
@@ -557,6 +561,10 @@ class _WordMatch:
         if level == MEANT_WORD:
             return [lists.of(number) for number in self._meant for lists in (index.slug_word_icons, index.alias_word_icons)]
         return [index.category_word_icons.spanning(first, end)]
+
+    def level_of(self, rank: int, most: int) -> int:
+        """The best level, `most` or better, at which the word matches an icon it matches at `most`."""
+        return next((level for level in range(most) if self.matches(rank, level, 0)), most)
 
     def matches(self, rank: int, level: int, candidates: int) -> bool:
         """Whether the word matches the icon at `level` or better, by its
