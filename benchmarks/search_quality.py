@@ -102,11 +102,12 @@ def measure(quick: bool) -> dict:
             raise ValueError(f"{item.query!r} is judged by deprecated icons: {deprecated}")
 
     search_results = [tessivar_kit.search(item.query, limit=10) for item in ranked]
-    ours = scores(ranked, [[icon.slug for icon in found] for found in search_results])
+    found_slugs = [[icon.slug for icon in found] for found in search_results]
+    ours = scores(ranked, found_slugs)
     theirs = scores(ranked, [substring_filter(item.query, shown) for item in ranked])
     by_kind = {
         kind: scores([item for item in ranked if item.kind == kind],
-                     [[icon.slug for icon in found] for item, found in zip(ranked, search_results) if item.kind == kind])
+                     [found for item, found in zip(ranked, found_slugs) if item.kind == kind])
         for kind in KINDS if kind != "brand"
     }
     dead_ends = []
@@ -140,12 +141,14 @@ def report(figures: dict) -> None:
     print(header)
     print("|" + "|".join("-" * len(cell) for cell in header.split("|")[1:-1]) + "|")
     for measure in ("S@1", "S@3", "nDCG@10", "no result"):
-        print(f"| {measure:<26} | {figures['search'][measure]:>8.3f} | {figures['substring filtering'][measure]:>19.3f} |")
+        ours, theirs = figures["search"][measure], figures["substring filtering"][measure]
+        print(f"| {measure:<26} | {ours:>8.3f} | {theirs:>19.3f} |")
     brands = figures["brand queries"]
     print(f"| {'brand dead ends':<26} | {len(figures['brand dead ends']):>3} of {brands:<2} | "
           f"{len(figures['substring brand dead ends']):>12} of {brands:<2} |")
-    print("\n  by kind: " + "; ".join(
-        f"{kind} S@1 {values['S@1']:.2f} nDCG {values['nDCG@10']:.2f}" for kind, values in figures["search by kind"].items()))
+    by_kind = figures["search by kind"].items()
+    print("\n  by kind: " + "; ".join(f"{kind} S@1 {values['S@1']:.2f} nDCG {values['nDCG@10']:.2f}"
+                                     for kind, values in by_kind))
     if figures["brand dead ends"]:
         print(f"  brand queries that lead nowhere: {', '.join(figures['brand dead ends'])}")
     print(f"  warm search over the collection: median {figures['warm median (µs)']:.1f} µs, "

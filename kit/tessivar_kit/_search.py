@@ -3,21 +3,23 @@
     >>> search("gear")[0]
     < Icon object for slug cog >
 
-Every word of a query must match a word of the icon's slug, of one of its
-aliases ("person" and "user" for `account`), of the project's vocabulary for
-it ("kebab" for `dots-vertical`) or of one of its categories ("Weather"), by
-prefix, or be a word the vocabulary says it means ("delete" means
-"remove"). A word that starts no word of the index is corrected first: to
-the closest word within one typo from four letters on, or two from eight
-letters on, the commoner word on a tie.
+Every word of a query must match, by prefix, a word of the icon's slug, of
+one of its aliases ("person" and "user" for `account`), of the project's
+vocabulary for it ("kebab" for `dots-vertical`) or of one of its categories
+("Weather"), or be a word the vocabulary says stands for a whole word of
+its slug or aliases ("delete" for "remove"). A word that starts no word of
+the index is corrected first: to the closest word within one typo from four
+letters on, or two from eight letters on, the commoner word on a tie.
 
 Results come best first: the icons the vocabulary gives for the whole query,
 then the icon whose slug is the query, then (when no slug is the query)
-those with the query as an alias; each followed by its style twins
+those that have it as an alias, each followed by its style twins
 (`heart-outline` after `heart`). Then icons by how their weakest word
-matches: a whole word of the slug, an alias or the vocabulary, the start of
-such a word, a word it means, a category word. On equal terms icons come in
-rank order: an icon's style twins right after it, icons that are nobody's
+matches: a whole slug word, a whole word of an alias or of the vocabulary,
+the start of a slug word, the start of a word of an alias or of the
+vocabulary, a word it stands for, the start of a category word. On equal
+terms, icons whose words match better altogether come first, then rank
+order: an icon's style twins right after it, icons that are nobody's
 variant before variants, shorter slugs first. Authors match only through
 `author:NAME` words.
 """
@@ -57,6 +59,7 @@ FILE_EXTENSIONS = frozenset(["svg", "png", "jpg", "jpeg", "gif", "webp", "ico", 
 # Below this many candidates, checking each against a word's text is cheaper
 # than collecting every icon the word matches.
 FEW_CANDIDATES = 24
+
 
 class SearchResult(list[tessivar.Icon]):
     """The icons `search` found, best first; a notebook shows them as a grid.
@@ -559,7 +562,8 @@ class _WordMatch:
         if level == WORD_PREFIX:
             return [index.alias_word_icons.spanning(first, end)]
         if level == MEANT_WORD:
-            return [lists.of(number) for number in self._meant for lists in (index.slug_word_icons, index.alias_word_icons)]
+            return [lists.of(number) for number in self._meant
+                    for lists in (index.slug_word_icons, index.alias_word_icons)]
         return [index.category_word_icons.spanning(first, end)]
 
     def level_of(self, rank: int, most: int) -> int:

@@ -26,7 +26,8 @@ bool reaches_a_root(const std::vector<IconTerms>& terms, std::size_t start) {
 
 }  // namespace
 
-std::optional<StyleTwin> style_twin_of(std::string_view slug, const std::map<std::string_view, std::size_t>& positions) {
+std::optional<StyleTwin> style_twin_of(std::string_view slug,
+                                       const std::map<std::string_view, std::size_t>& positions) {
   for (std::string_view suffix : kStyleSuffixes) {
     if (slug.size() <= suffix.size() || !slug.ends_with(suffix)) continue;
     const auto plain = positions.find(slug.substr(0, slug.size() - suffix.size()));

@@ -385,7 +385,8 @@ SearchIndex build_search_index(const Catalogue& catalogue, const std::vector<Ico
                            std::to_string(kTwoTyposFrom) + "\nlongest_word " + std::to_string(longest_word) +
                            "\nstyle_words";
   for (std::string_view suffix : kStyleSuffixes) parameters += " " + std::string(suffix.substr(1));
-  packer.text(Section::kNames, joined(std::vector<std::string>(kSearchSectionNames.begin(), kSearchSectionNames.end())));
+  packer.text(Section::kNames,
+              joined(std::vector<std::string>(kSearchSectionNames.begin(), kSearchSectionNames.end())));
   packer.text(Section::kParameters, parameters);
   packer.text(Section::kSlugs, joined(slugs));
   packer.text(Section::kAuthors, joined_keys(authors));
@@ -450,7 +451,8 @@ SearchIndex build_search_index(const Catalogue& catalogue, const std::vector<Ico
     check(alias_list.size() == icon_terms.aliases.size(), "alias count of " + icon.slug);
     for (std::size_t i = 0; i < alias_list.size(); ++i) {
       check(read_aliases.at(alias_list[i]) == icon_terms.aliases[i], "alias of " + icon.slug);
-      const std::vector<std::size_t> holders = read.list(Section::kAliasIconStarts, Section::kAliasIcons, alias_list[i]);
+      const std::vector<std::size_t> holders =
+          read.list(Section::kAliasIconStarts, Section::kAliasIcons, alias_list[i]);
       const bool general = std::find(icon_terms.general.begin(), icon_terms.general.end(), icon_terms.aliases[i]) !=
                            icon_terms.general.end();
       check(std::binary_search(holders.begin(), holders.end(), rank) != general, "icons of an alias of " + icon.slug);

@@ -18,7 +18,9 @@ std::optional<std::string> check_word(std::string_view word) {
            std::to_string(kLongestWord);
   }
   for (char c : word) {
-    if (!is_word_character(c) && c != '-') return "word " + quoted(word) + " holds a character other than a-z, 0-9 and '-'";
+    if (!is_word_character(c) && c != '-') {
+      return "word " + quoted(word) + " holds a character other than a-z, 0-9 and '-'";
+    }
   }
   if (word.front() == '-' || word.back() == '-' || word.find("--") != std::string_view::npos) {
     return "word " + quoted(word) + " has a hyphen at either end or two in a row";
