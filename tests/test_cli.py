@@ -1,5 +1,6 @@
 """The `tessivar` command, run as a user runs it: the console script and `python -m tessivar_kit`."""
 
+import importlib.metadata
 import json
 import os
 import pathlib
@@ -78,7 +79,7 @@ def test_info_tells_everything_about_an_icon():
 
 
 @pytest.mark.parametrize("arguments, status, message", [
-    ((), 2, "tessivar: choose a command: search, info, show, export or gallery"),
+    ((), 2, "tessivar: the following arguments are required: COMMAND"),
     (("find", "x"), 2, "tessivar: argument COMMAND: invalid choice: 'find'"),
     (("search",), 2, "tessivar search: the following arguments are required: WORD"),
     (("search", "user", "--limit", "0"), 2, "tessivar search: argument --limit: expected a whole number of at least 1"),
@@ -90,6 +91,8 @@ def test_info_tells_everything_about_an_icon():
     (("info", "ACCOUNT_OUTLINE"), 1, "tessivar: unknown icon 'ACCOUNT_OUTLINE'; did you mean 'account-outline', "),
     (("info", "qqqqqqqqqqqq"), 1, "tessivar: unknown icon 'qqqqqqqqqqqq'"),
     (("gallery", "--open", "-o"), 2, "tessivar gallery: argument -o/--output: expected one argument"),
+    (("gallery", "--open", "-o", "-"), 2, "tessivar gallery: --open needs a file to open, not standard output"),
+    (("search", "user", "--limit", "²"), 2, "tessivar search: argument --limit: expected a whole number of at least 1"),
 ])
 def test_errors_are_one_line_with_an_exit_status(arguments, status, message):
     result = run_command(*arguments)
@@ -126,8 +129,8 @@ def test_gallery_writes_the_page(tmp_path):
 def test_a_gallery_that_cannot_be_written_leaves_nothing(tmp_path):
     (tmp_path / "page.html").mkdir()
     result = run_command("gallery", "-o", "page.html", cwd=tmp_path)
-    assert result.returncode == 2
-    assert result.stderr.startswith("tessivar gallery: cannot write page.html: ")
+    assert result.returncode == 3
+    assert result.stderr.startswith("tessivar gallery: cannot write page.html: Is a directory")
     assert len(result.stderr.splitlines()) == 1
     assert [path.name for path in tmp_path.iterdir()] == ["page.html"]
     assert not any((tmp_path / "page.html").iterdir())
@@ -148,6 +151,9 @@ def test_show_prints_what_render_gives():
     (("export", "rocket", "acount"), 1, "tessivar: unknown icon 'acount'; did you mean 'account'?"),
     (("export", "rocket", "--color", "red\x01"), 2, "tessivar export: color holds '\\x01'"),
     (("export", "rocket", "--png", "--size", "1.5em"), 2, "tessivar export: --png needs --size in whole pixels"),
+    (("export", "rocket", "--png", "--size", "²"), 2, "tessivar export: --png needs --size in whole pixels"),
+    (("export", "rocket", "--png", "--size", "4097"), 2,
+     "tessivar export: --png needs --size in whole pixels from 1 to 4096, not '4097'"),
 ])
 def test_show_and_export_errors(tmp_path, arguments, status, message):
     result = run_command(*arguments, cwd=tmp_path)
@@ -191,11 +197,157 @@ def test_png_without_the_extra_names_it(tmp_path):
     assert list(tmp_path.iterdir()) == []
 
 
-def test_a_failed_export_leaves_no_partial_file(tmp_path):
-    (tmp_path / "account.svg").mkdir()  # in the way of the second file
-    result = run_command("export", "rocket", "account", cwd=tmp_path)
-    assert result.returncode == 2
-    assert result.stderr.startswith("tessivar export: cannot write to .: ")
-    assert sorted(path.name for path in tmp_path.iterdir()) in (["account.svg"], ["account.svg", "rocket.svg"])
-    if (tmp_path / "rocket.svg").exists():
-        assert (tmp_path / "rocket.svg").read_text() == render("rocket", aria_hidden=None, focusable=None) + "\n"
+def test_version_names_the_release_and_the_build():
+    result = run_command("--version")
+    assert result.returncode == 0 and result.stderr == ""
+    build = {"native": "native, C++", "pure": "pure Python"}[tessivar_kit.BUILD]
+    assert result.stdout == f"tessivar {tessivar_kit.__version__} ({build})\n"
+    assert importlib.metadata.version("tessivar") == tessivar_kit.__version__
+
+
+# Runs the command in a process that interrupts itself once `count` files of
+# the export are written (a signal while the files are written), or as the
+# written files are about to be renamed into place (a signal at the last
+# moment, held back until every file is in place).
+INTERRUPTED_EXPORT = """\
+import os, signal, sys
+from tessivar_kit import _files, cli
+
+signal_number, when, count = getattr(signal, sys.argv[1]), sys.argv[2], int(sys.argv[3])
+written = 0
+original_write_new, original_rename_all = _files._write_new, _files._rename_all
+
+def write_new(path, data):
+    global written
+    if when == "writing" and written == count:
+        os.kill(os.getpid(), signal_number)
+    original_write_new(path, data)
+    written += 1
+
+def rename_all(temporaries):
+    if when == "renaming":
+        os.kill(os.getpid(), signal_number)
+    original_rename_all(temporaries)
+
+_files._write_new, _files._rename_all = write_new, rename_all
+raise SystemExit(cli.main(["export", "rocket", "account", "cog", "home", "magnify", "-o", "out"]))
+"""
+EXPORTED = ["account.svg", "cog.svg", "home.svg", "magnify.svg", "rocket.svg"]
+
+
+@pytest.mark.parametrize("signal_name, when, count, files", [
+    ("SIGINT", "writing", 0, []),
+    ("SIGINT", "writing", 3, []),
+    ("SIGTERM", "writing", 4, []),
+    ("SIGINT", "renaming", 0, EXPORTED),  # delivered once all are in place
+])
+def test_an_interrupted_export_writes_all_or_nothing(tmp_path, signal_name, when, count, files):
+    (tmp_path / "out").mkdir()
+    (tmp_path / "out" / "cog.svg").write_text("the user's own")
+    result = subprocess.run([sys.executable, "-c", INTERRUPTED_EXPORT, signal_name, when, str(count)],
+                            capture_output=True, text=True, cwd=tmp_path, timeout=120)
+    assert (result.returncode, result.stderr) == (130, "tessivar: interrupted\n")
+    names = sorted(path.name for path in (tmp_path / "out").iterdir())
+    assert names == (files or ["cog.svg"])  # and no temporary file
+    if not files:
+        assert (tmp_path / "out" / "cog.svg").read_text() == "the user's own"
+
+
+def test_a_failed_export_leaves_the_directory_as_it_was(tmp_path):
+    (tmp_path / "account.svg").write_text("the user's own")
+    (tmp_path / "cog.svg").mkdir()  # in the way of the second file
+    result = run_command("export", "rocket", "account", "cog", cwd=tmp_path)
+    assert result.returncode == 3
+    assert result.stderr.startswith("tessivar export: cannot write to .: Is a directory: ")
+    assert len(result.stderr.splitlines()) == 1
+    assert sorted(path.name for path in tmp_path.iterdir()) == ["account.svg", "cog.svg"]
+    assert (tmp_path / "account.svg").read_text() == "the user's own"
+
+
+def test_files_renamed_before_a_failure_are_put_back(tmp_path):
+    from tessivar_kit import _files
+
+    first, second, third = tmp_path / "first", tmp_path / "second", tmp_path / "third"
+    first.write_text("old")
+    (tmp_path / "second").mkdir()
+    (second / "content").write_text("")  # a non-empty directory cannot be replaced by a file
+    temporaries = {}
+    for target in (first, third, second):
+        temporaries[target] = tmp_path / f"{target.name}.tmp"
+        temporaries[target].write_text("new")
+    with pytest.raises(OSError):
+        _files._rename_all(temporaries)
+    assert first.read_text() == "old" and not third.exists() and second.is_dir()
+    assert sorted(path.name for path in tmp_path.iterdir()) == ["first", "second", "second.tmp"]
+
+
+def test_output_files_are_written_through_symbolic_links(tmp_path):
+    (tmp_path / "pages").mkdir()
+    (tmp_path / "pages" / "real.html").write_text("old")
+    (tmp_path / "page.html").symlink_to("pages/real.html")
+    (tmp_path / "icons").symlink_to("made/later")  # dangling, to a directory yet to be made
+    assert run_command("gallery", "-o", "page.html", cwd=tmp_path).returncode == 0
+    assert (tmp_path / "page.html").is_symlink()
+    assert (tmp_path / "pages" / "real.html").read_text(encoding="utf-8").startswith("<!DOCTYPE html>")
+    assert sorted(path.name for path in (tmp_path / "pages").iterdir()) == ["real.html"]
+    result = run_command("export", "cog", "-o", "icons", cwd=tmp_path)
+    assert result.returncode == 0, result.stderr
+    assert result.stdout == "icons/cog.svg\n"
+    assert (tmp_path / "made" / "later" / "cog.svg").read_text().startswith("<svg ")
+
+
+def test_gallery_to_standard_output(tmp_path):
+    result = run_command("gallery", "-o", "-", cwd=tmp_path)
+    assert result.returncode == 0 and result.stderr == ""
+    assert result.stdout.startswith("<!DOCTYPE html>") and list(tmp_path.iterdir()) == []
+
+
+@pytest.mark.parametrize("browser, status, stderr", [
+    ("true", 0, ""),
+    ("false", 3, "tessivar gallery: no web browser could be opened; open page.html yourself\n"),
+])
+def test_gallery_says_when_no_browser_opens(tmp_path, browser, status, stderr):
+    environment = {name: value for name, value in os.environ.items() if name not in ("DISPLAY", "WAYLAND_DISPLAY")}
+    result = subprocess.run([str(SCRIPT), "gallery", "-o", "page.html", "--open"], capture_output=True, text=True,
+                            cwd=tmp_path, env={**environment, "BROWSER": browser}, timeout=120)
+    assert (result.returncode, result.stderr) == (status, stderr)
+    assert (tmp_path / "page.html").exists()
+
+
+def test_closed_or_full_standard_output_is_one_line(tmp_path):
+    closed = subprocess.run(f"{SCRIPT} search cog >&-", shell=True, capture_output=True, text=True, timeout=120)
+    assert (closed.returncode, closed.stderr) == (3, "tessivar: standard output is closed\n")
+    with open("/dev/full", "w") as full:
+        result = subprocess.run([str(SCRIPT), "search", "cog"], stdout=full, stderr=subprocess.PIPE, text=True,
+                                timeout=120)
+    assert (result.returncode, result.stderr) == (3, "tessivar: cannot write to standard output: "
+                                                     "No space left on device\n")
+
+
+@pytest.mark.parametrize("arguments", [("search", "author:konir", "--json"), ("info", "data-matrix")])
+def test_output_in_a_narrow_encoding(arguments):
+    # Konir's name is not ASCII.
+    result = subprocess.run([str(SCRIPT), *arguments], capture_output=True, env={**os.environ, "PYTHONIOENCODING": "ascii"},
+                            timeout=120)
+    assert result.returncode == 0 and result.stderr == b""
+    text = result.stdout.decode("ascii")
+    if "--json" in arguments:
+        assert json.loads(text)[0]["author"] == tessivar.DATA_MATRIX.author
+    else:
+        assert tessivar.DATA_MATRIX.author.encode("ascii", "backslashreplace").decode() in text
+
+
+@pytest.mark.parametrize("arguments", [("search", "cog"), ("info", "cog"), ("gallery", "-o", "page.html")])
+@pytest.mark.parametrize("damage", ["missing", "directory", "garbage"])
+def test_a_broken_search_index_is_one_line(tmp_path, arguments, damage):
+    index = tmp_path / "search.index"
+    if damage == "directory":
+        index.mkdir()
+    elif damage == "garbage":
+        index.write_bytes(b"not an index")
+    result = subprocess.run([str(SCRIPT), *arguments], capture_output=True, text=True, cwd=tmp_path,
+                            env={**os.environ, "TESSIVAR_KIT_INDEX": str(index)}, timeout=120)
+    assert result.returncode == 4
+    assert result.stderr.startswith(f"tessivar: ") and str(index) in result.stderr
+    assert len(result.stderr.splitlines()) == 1
+    assert not (tmp_path / "page.html").exists()

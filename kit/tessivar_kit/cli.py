@@ -6,9 +6,11 @@ icons into files, write the gallery.
     tessivar show SLUG [--size S] [--color C] [--class C] [--title T] [--data-uri]
     tessivar export SLUG... [-o DIR] [--size S] [--color C] [--png]
     tessivar gallery [-o FILE] [--open]
+    tessivar --version
 
-It exits with 0 on success, 1 when nothing was found and 2 for bad usage;
-an error is one line on standard error.
+Each verb is one parser block in `_parser` and one function, named by
+`set_defaults(run=...)`. A failure is one line on standard error and one of
+the exit statuses below.
 """
 
 import argparse
@@ -19,18 +21,37 @@ import shutil
 import sys
 
 import tessivar
-from tessivar_kit import _search
-from tessivar_kit._icons import UnknownIcon, constant_name, find
+from tessivar_kit import _files, _index, _search
+from tessivar_kit._icons import UnknownIcon, build, constant_name, find
 from tessivar_kit._render import data_uri, render
+from tessivar_kit._version import __version__
 
 TYPE_CHECKING = False
 if TYPE_CHECKING:
     from collections.abc import Sequence
     from typing import NoReturn
 
-SUCCESS, NOTHING_FOUND, BAD_USAGE = 0, 1, 2
+SUCCESS = 0
+NOTHING_FOUND = 1
+BAD_USAGE = 2
+CANNOT_WRITE = 3
+BROKEN_INSTALLATION = 4
+INTERRUPTED = 130
+EXIT_STATUSES = f"""\
+exit status:
+  {SUCCESS}    success
+  {NOTHING_FOUND}    nothing found: no icon matches, or an unknown slug
+  {BAD_USAGE}    bad usage: an unknown option, a missing or invalid argument
+  {CANNOT_WRITE}    a file or standard output could not be written, or no web browser opened
+  {BROKEN_INSTALLATION}    the installation is broken: the search index is missing or damaged
+  {INTERRUPTED}  interrupted (Ctrl-C); no file is left half written
+"""
+BUILD_NAMES = {"native": "native, C++", "pure": "pure Python"}
 DEFAULT_GALLERY = "tessivar-gallery.html"
+STANDARD_OUTPUT = "-"
 PNG_EXTRA = "tessivar[png]"
+# The largest PNG export asks the rasteriser for 64 MB of pixels.
+LARGEST_PNG = 4096
 # The categories column is left out when fewer than this many characters
 # remain for it.
 NARROWEST_CATEGORIES = 12
@@ -45,33 +66,111 @@ class CommandError(Exception):
         self.status = status
 
 
+class _Finished(Exception):
+    """--help or --version has printed what was asked."""
+
+    def __init__(self, status: int) -> None:
+        self.status = status
+
+
 class _Parser(argparse.ArgumentParser):
     def error(self, message: str) -> "NoReturn":
         raise CommandError(f"{self.prog}: {message}", BAD_USAGE)
 
+    def exit(self, status: int = 0, message: str | None = None) -> "NoReturn":
+        if message:
+            print(message, end="", file=sys.stderr)
+        raise _Finished(status)
+
 
 def main(argv: "Sequence[str] | None" = None) -> int:
     """Runs the command with `argv` (the process's arguments by default); returns its exit status."""
+    import signal
+    import threading
+
+    # SIGTERM ends the command as Ctrl-C does, through every cleanup on the
+    # way out, so that it leaves no temporary file behind either.
+    in_main_thread = threading.current_thread() is threading.main_thread()
+    if in_main_thread:
+        previous = signal.signal(signal.SIGTERM, _interrupt)
     try:
-        status = _run(sys.argv[1:] if argv is None else list(argv))
-        sys.stdout.flush()
+        return _main(argv)
+    finally:
+        if in_main_thread:
+            signal.signal(signal.SIGTERM, previous)
+
+
+def _interrupt(signal_number: int, frame: object) -> None:
+    raise KeyboardInterrupt
+
+
+def _main(argv: "Sequence[str] | None") -> int:
+    try:
+        if sys.stdout is None:
+            raise CommandError("tessivar: standard output is closed", CANNOT_WRITE)
+        arguments = _parser().parse_args(sys.argv[1:] if argv is None else list(argv))
+        status: int = arguments.run(arguments)
+        _flush_output()
         return status
     except CommandError as error:
         print(error, file=sys.stderr)
         return error.status
+    except _Finished as finished:
+        _flush_output()
+        return finished.status
+    except _index.IndexUnavailable as error:
+        print(f"tessivar: {error}", file=sys.stderr)
+        return BROKEN_INSTALLATION
     except BrokenPipeError:
-        # Whoever read the output has stopped (`| head`): say nothing more,
-        # and keep the interpreter's last flush from complaining at exit.
-        devnull = os.open(os.devnull, os.O_WRONLY)
-        os.dup2(devnull, sys.stdout.fileno())
+        # Whoever read the output has stopped (`| head`): say nothing more.
+        _discard_output()
         return SUCCESS
     except KeyboardInterrupt:
-        return 130
+        print("tessivar: interrupted", file=sys.stderr)
+        return INTERRUPTED
+
+
+def _flush_output() -> None:
+    try:
+        sys.stdout.flush()
+    except BrokenPipeError:
+        raise
+    except OSError as error:
+        _discard_output()
+        raise CommandError(f"tessivar: cannot write to standard output: {error.strerror or error}",
+                           CANNOT_WRITE) from None
+
+
+def _discard_output() -> None:
+    """Points standard output at the null device, so the interpreter's last flush at exit has nowhere to fail."""
+    devnull = os.open(os.devnull, os.O_WRONLY)
+    os.dup2(devnull, sys.stdout.fileno())
+    os.close(devnull)
+
+
+def _output(text: str) -> None:
+    """Writes a line to standard output in whatever encoding it has, escaping what that cannot hold."""
+    stream = sys.stdout
+    try:
+        stream.write(text + "\n")
+    except UnicodeEncodeError:
+        encoding = stream.encoding or "ascii"
+        stream.write((text + "\n").encode(encoding, "backslashreplace").decode(encoding))
+    except OSError as error:
+        if isinstance(error, BrokenPipeError):
+            raise
+        _discard_output()
+        raise CommandError(f"tessivar: cannot write to standard output: {error.strerror or error}",
+                           CANNOT_WRITE) from None
 
 
 def _parser() -> _Parser:
-    parser = _Parser(prog="tessivar", description="Find tessivar's icons and see what is known about them.")
-    commands = parser.add_subparsers(dest="command", metavar="COMMAND", parser_class=_Parser)
+    parser = _Parser(
+        prog="tessivar", description="Find tessivar's icons, see what is known about them and put them into files.",
+        epilog=EXIT_STATUSES, formatter_class=argparse.RawDescriptionHelpFormatter,
+    )
+    parser.add_argument("--version", action="version", version=f"tessivar {__version__} ({BUILD_NAMES[build()]})")
+    commands = parser.add_subparsers(metavar="COMMAND", parser_class=_Parser, required=True)
 
     search = commands.add_parser(
         "search", help="find icons by what they show",
@@ -82,8 +181,9 @@ def _parser() -> _Parser:
     search.add_argument("--limit", type=_positive_number, default=20, metavar="N",
                         help="show at most N icons (default 20)")
     search.add_argument("--deprecated", action="store_true", help="include deprecated icons")
-    search.add_argument("--category", metavar="C", help="only icons of category C (see 'tessivar info')")
+    search.add_argument("--category", metavar="C", help="only icons of category C")
     search.add_argument("--json", action="store_true", help="print a JSON list of objects instead of a table")
+    search.set_defaults(run=_run_search)
 
     info = commands.add_parser(
         "info", help="every fact about one icon",
@@ -91,6 +191,7 @@ def _parser() -> _Parser:
         "and variants.",
     )
     info.add_argument("slug", metavar="SLUG", help="the icon's slug, such as account-outline")
+    info.set_defaults(run=_run_info)
 
     show = commands.add_parser(
         "show", help="print an icon's markup",
@@ -102,26 +203,31 @@ def _parser() -> _Parser:
     show.add_argument("--class", dest="class_", metavar="C", help="the class attribute")
     show.add_argument("--title", metavar="T", help="a title, which names the icon for screen readers")
     show.add_argument("--data-uri", action="store_true", help="print a data:image/svg+xml URI instead")
+    show.set_defaults(run=_run_show)
 
     export = commands.add_parser(
         "export", help="write icons to SVG or PNG files",
         description="Write each icon to SLUG.svg, a standalone SVG document, or with --png to SLUG.png. "
-        "Every file is written whole or not at all.",
+        "The files are written all or none: each under a temporary name first, renamed into place once all "
+        "are written.",
     )
     export.add_argument("slugs", nargs="+", metavar="SLUG", help="the icons' slugs")
     export.add_argument("-o", "--output", type=pathlib.Path, default=pathlib.Path("."), metavar="DIR",
                         help="the directory to write to, made if missing (default: the current one)")
     _add_look_options(export)
     export.add_argument("--png", action="store_true",
-                        help=f"write PNG images, SIZE pixels square (needs the extra: pip install '{PNG_EXTRA}')")
+                        help=f"write PNG images, SIZE pixels square, at most {LARGEST_PNG} "
+                        f"(needs the extra: pip install '{PNG_EXTRA}')")
+    export.set_defaults(run=_run_export)
 
     gallery = commands.add_parser(
         "gallery", help="write a page that shows and searches every icon",
         description="Write one self-contained HTML page with every icon, searchable as 'tessivar search' is.",
     )
-    gallery.add_argument("-o", "--output", type=pathlib.Path, default=pathlib.Path(DEFAULT_GALLERY), metavar="FILE",
-                         help=f"where to write the page (default {DEFAULT_GALLERY})")
+    gallery.add_argument("-o", "--output", default=DEFAULT_GALLERY, metavar="FILE",
+                         help=f"where to write the page, '-' for standard output (default {DEFAULT_GALLERY})")
     gallery.add_argument("--open", action="store_true", help="open the page in the web browser")
+    gallery.set_defaults(run=_run_gallery)
     return parser
 
 
@@ -132,24 +238,10 @@ def _add_look_options(parser: argparse.ArgumentParser) -> None:
 
 
 def _positive_number(text: str) -> int:
-    try:
-        number = int(text)
-    except ValueError:
-        number = 0
+    number = int(text) if text.isascii() and text.isdigit() else 0
     if number < 1:
         raise argparse.ArgumentTypeError(f"expected a whole number of at least 1, not {text!r}")
     return number
-
-
-def _run(argv: list[str]) -> int:
-    parser = _parser()
-    arguments = parser.parse_args(argv)
-    if arguments.command is None:
-        parser.error("choose a command: search, info, show, export or gallery (see tessivar --help)")
-    run = {
-        "search": _run_search, "info": _run_info, "show": _run_show, "export": _run_export, "gallery": _run_gallery,
-    }[arguments.command]
-    return run(arguments)
 
 
 def _run_search(arguments: argparse.Namespace) -> int:
@@ -160,9 +252,12 @@ def _run_search(arguments: argparse.Namespace) -> int:
     except ValueError as error:
         raise CommandError(f"tessivar search: {error}", BAD_USAGE) from None
     if arguments.json:
-        print(json.dumps([_facts(icon) for icon in icons], ensure_ascii=False, indent=2))
+        # Authors' names go out as they are where the output is UTF-8, as
+        # JSON's escapes elsewhere.
+        plain = (sys.stdout.encoding or "").lower().replace("-", "") == "utf8"
+        _output(json.dumps([_facts(icon) for icon in icons], ensure_ascii=not plain, indent=2))
     elif icons:
-        print("\n".join(_table(icons, shutil.get_terminal_size().columns)))
+        _output("\n".join(_table(icons, shutil.get_terminal_size().columns)))
     if not icons:
         raise CommandError(f"tessivar search: no icon matches {query!r}", NOTHING_FOUND)
     return SUCCESS
@@ -227,8 +322,8 @@ def _run_info(arguments: argparse.Namespace) -> int:
     label_width = max(len(label) for label, _ in facts) + len(GAP)
     width = max(shutil.get_terminal_size().columns, label_width + 20)
     for label, value in facts:
-        print(textwrap.fill(value, width, initial_indent=label.ljust(label_width),
-                            subsequent_indent=" " * label_width, break_on_hyphens=False))
+        _output(textwrap.fill(value, width, initial_indent=label.ljust(label_width),
+                              subsequent_indent=" " * label_width, break_on_hyphens=False))
     return SUCCESS
 
 
@@ -251,7 +346,7 @@ def _run_show(arguments: argparse.Namespace) -> int:
         text = make(icon, size=arguments.size, color=arguments.color, class_=arguments.class_, title=arguments.title)
     except ValueError as error:
         raise CommandError(f"tessivar show: {error}", BAD_USAGE) from None
-    print(text)
+    _output(text)
     _note_deprecated("show", icon)
     return SUCCESS
 
@@ -259,14 +354,16 @@ def _run_show(arguments: argparse.Namespace) -> int:
 def _run_export(arguments: argparse.Namespace) -> int:
     icons = [_found(slug) for slug in dict.fromkeys(arguments.slugs)]
     if arguments.png:
+        size = arguments.size or "24"
+        if not (size.isascii() and size.isdigit() and 1 <= int(size) <= LARGEST_PNG):
+            raise CommandError(f"tessivar export: --png needs --size in whole pixels from 1 to {LARGEST_PNG}, "
+                               f"not {arguments.size!r}", BAD_USAGE)
         try:
             import resvg_py
         except ImportError:
             raise CommandError(f"tessivar export: --png needs the extra {PNG_EXTRA!r}: "
                                f"pip install '{PNG_EXTRA}'", BAD_USAGE) from None
-        if arguments.size is not None and not (arguments.size.isdigit() and int(arguments.size) > 0):
-            raise CommandError(f"tessivar export: --png needs --size in whole pixels, not {arguments.size!r}",
-                               BAD_USAGE)
+    directory: pathlib.Path = arguments.output
     files: dict[pathlib.Path, bytes] = {}
     for icon in icons:
         try:
@@ -276,18 +373,18 @@ def _run_export(arguments: argparse.Namespace) -> int:
         except ValueError as error:
             raise CommandError(f"tessivar export: {error}", BAD_USAGE) from None
         if arguments.png:
-            files[arguments.output / f"{icon.slug}.png"] = resvg_py.svg_to_bytes(
+            files[directory / f"{icon.slug}.png"] = resvg_py.svg_to_bytes(
                 svg_string=str(markup), skip_system_fonts=True)
         else:
-            files[arguments.output / f"{icon.slug}.svg"] = markup.encode() + b"\n"
+            files[directory / f"{icon.slug}.svg"] = markup.encode() + b"\n"
     try:
-        arguments.output.mkdir(parents=True, exist_ok=True)
-        _write_files(files)
+        # Through a symbolic link, even one to a directory yet to be made.
+        pathlib.Path(os.path.realpath(directory)).mkdir(parents=True, exist_ok=True)
+        _files.write_all(files)
     except OSError as error:
-        raise CommandError(f"tessivar export: cannot write to {arguments.output}: {error.strerror or error}",
-                           BAD_USAGE) from None
+        raise CommandError(f"tessivar export: cannot write to {directory}: {_reason(error)}", CANNOT_WRITE) from None
     for path, icon in zip(files, icons):
-        print(path)
+        _output(str(path))
         _note_deprecated("export", icon)
     return SUCCESS
 
@@ -295,43 +392,28 @@ def _run_export(arguments: argparse.Namespace) -> int:
 def _run_gallery(arguments: argparse.Namespace) -> int:
     from tessivar_kit import gallery
 
-    path: pathlib.Path = arguments.output
     page = gallery.page()
+    if arguments.output == STANDARD_OUTPUT:
+        if arguments.open:
+            raise CommandError("tessivar gallery: --open needs a file to open, not standard output", BAD_USAGE)
+        _output(page)
+        return SUCCESS
+    path = pathlib.Path(arguments.output)
     try:
-        _write_files({path: page.encode()})
+        _files.write_all({path: page.encode()})
     except OSError as error:
-        raise CommandError(f"tessivar gallery: cannot write {path}: {error.strerror or error}", BAD_USAGE) from None
-    print(f"wrote {path} ({gallery.icon_count()} icons)")
+        raise CommandError(f"tessivar gallery: cannot write {path}: {_reason(error)}", CANNOT_WRITE) from None
+    _output(f"wrote {path} ({gallery.icon_count()} icons)")
     if arguments.open:
         import webbrowser
 
-        webbrowser.open(path.resolve().as_uri())
+        if not webbrowser.open(pathlib.Path(os.path.realpath(path)).as_uri()):
+            raise CommandError(f"tessivar gallery: no web browser could be opened; open {path} yourself",
+                               CANNOT_WRITE)
     return SUCCESS
 
 
-def _write_files(files: dict[pathlib.Path, bytes]) -> None:
-    """Writes each file under a temporary name beside it, then renames them all into place.
-
-    A failure leaves no file of them half written: the temporary files go,
-    and a file is renamed into place only once all were written.
-    """
-    import tempfile
-
-    # mkstemp makes its files private; these get the mode any new file would.
-    umask = os.umask(0)
-    os.umask(umask)
-    written: dict[pathlib.Path, str] = {}
-    try:
-        for path, data in files.items():
-            descriptor, temporary = tempfile.mkstemp(dir=path.parent, prefix=f".{path.name}.", suffix=".tmp")
-            written[path] = temporary
-            os.chmod(descriptor, 0o666 & ~umask)
-            with open(descriptor, "wb") as file:
-                file.write(data)
-        while written:
-            path, temporary = next(iter(written.items()))
-            os.replace(temporary, path)
-            del written[path]
-    finally:
-        for temporary in written.values():
-            os.unlink(temporary)
+def _reason(error: OSError) -> str:
+    """What went wrong, naming the file where it was another than the one the user named."""
+    reason = error.strerror or str(error)
+    return f"{reason}: {error.filename}" if error.filename else reason
