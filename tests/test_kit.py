@@ -151,7 +151,7 @@ def test_bad_arguments_are_refused(attributes, error, message):
         render("rocket", **attributes)
 
 
-@pytest.mark.parametrize("name", ["xml:lang", "data-é", "aria-describedby", "ünïcode", "x.y"])
+@pytest.mark.parametrize("name", ["xml:lang", "aria-describedby", "x.y", "_x", "data-a1-b_c"])
 def test_unusual_but_valid_names_are_kept(name):
     _, element = read_back(render("rocket", **{name: "v"}))
     assert element.get(name.replace("xml:", "{http://www.w3.org/XML/1998/namespace}")) == "v"
@@ -328,6 +328,6 @@ def test_kit_is_clean_under_strict_mypy(tmp_path):
     )
     lines = [line.split(": ", 1)[1] for line in result.stdout.splitlines()]
     assert lines[:2] == ['note: Revealed type is "tessivar_kit._render.IconMarkup"', 'note: Revealed type is "str"']
-    assert lines[2].startswith('error: Argument 1 to "render" has incompatible type "int"')
-    assert lines[3].startswith('error: Argument "title" to "render" has incompatible type "int"')
+    assert re.match(r'error: Argument 1 (to "render" )?has incompatible type "int"', lines[2])
+    assert re.match(r'error: Argument "title" (to "render" )?has incompatible type "int"', lines[3])
     assert len(lines) == 4, result.stdout

@@ -19,7 +19,8 @@ functions load on first use, and the search index at the first search.
 """
 
 from tessivar_kit._icons import UnknownIcon
-from tessivar_kit._render import IconMarkup, data_uri, render
+from tessivar_kit._render import IconMarkup, Renderer, UnknownIconWarning, data_uri, render
+from tessivar_kit._sprite import Sprite
 from tessivar_kit._version import __version__
 
 TYPE_CHECKING = False
@@ -43,7 +44,10 @@ if TYPE_CHECKING:
 _SEARCH_NAMES = frozenset(
     ["SearchResult", "aliases_of", "base_of", "categories", "categories_of", "search", "suggest", "variants_of"]
 )
-__all__ = ["BUILD", "IconMarkup", "UnknownIcon", "__version__", "data_uri", "render", *sorted(_SEARCH_NAMES)]
+__all__ = [
+    "BUILD", "IconMarkup", "Renderer", "Sprite", "UnknownIcon", "UnknownIconWarning", "__version__", "data_uri",
+    "render", *sorted(_SEARCH_NAMES),
+]
 
 
 def __getattr__(name: str) -> object:
