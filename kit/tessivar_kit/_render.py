@@ -322,7 +322,7 @@ def _remember(cache: "dict[tuple[object, ...], _Text]", key: tuple[object, ...],
 
 def _start_tag(size: object, color: object, class_: object, title: object, attrs: "Mapping[str, object]") -> str:
     """The `<svg>` start tag, and the `<title>` element when there is a title."""
-    length = str(size) if type(size) is int and size > 0 else _length(size)
+    length = str(size) if type(size) is int and 0 < size < 1 << 32 else _length(size)
     fill = "currentColor" if color is None else _text(color, "color") or "currentColor"
     class_text = "" if class_ is None else _text(class_, "class_")
     title_text = "" if title is None else _text(title, "title")
@@ -378,9 +378,11 @@ def _length(size: object) -> str:
             written = None
         if written is not None and 0 < float(written) < float("inf"):
             return written[:-2] if written.endswith(".0") else written
-    raise ValueError(
-        f"invalid size {size!r}: expected a positive number of pixels or a CSS length such as '1.5em'"
-    )
+    try:
+        shown = repr(size)
+    except ValueError:  # an int too long to write
+        shown = f"an int of {size.bit_length()} bits"  # type: ignore[attr-defined]
+    raise ValueError(f"invalid size {shown}: expected a positive number of pixels or a CSS length such as '1.5em'")
 
 
 def _number(value: object) -> str | None:
