@@ -37,11 +37,12 @@ _LOWERCASE = "abcdefghijklmnopqrstuvwxyz"
 _NAME_START = _LOWERCASE + _LOWERCASE.upper() + "_"
 _NAME_CHARS = _NAME_START + "0123456789-."
 
+# Characters that no XML document may hold, even as a reference.
+_NOT_XML = "[\x00-\x08\x0b\x0c\x0e-\x1f\ud800-\udfff\ufffe\uffff]"
+
 # Characters a data: URI may carry as they are, inside quoted or unquoted
 # CSS url() and HTML attributes alike; every other byte is percent-encoded.
-_URI_SAFE = _NAME_CHARS + "~/:=,;"
-# Filled on the first data_uri call, to keep it out of the import.
-_PERCENT_ENCODING: dict[int, str] = {}
+_URI_SAFE = (_NAME_CHARS + "~/:=,;").encode()
 
 # Escaped forms of the class names, colours and titles a program uses over
 # and over; a bounded number of short ones, so that varying texts cannot
@@ -231,10 +232,7 @@ class Renderer:
         `currentColor` to take, so give a `color`.
         """
         markup = self.render(icon, size=size, color=color, class_=class_, title=title, **attrs)
-        if not _PERCENT_ENCODING:
-            _PERCENT_ENCODING.update({byte: f"%{byte:02X}" for byte in range(256) if chr(byte) not in _URI_SAFE})
-        # Each UTF-8 byte becomes one character, so the table can encode it.
-        return "data:image/svg+xml," + markup.encode().decode("latin-1").translate(_PERCENT_ENCODING)
+        return "data:image/svg+xml," + _percent_encoded(markup)
 
     def sprite(self, *, href: str | None = None, prefix: str = "tessivar-") -> "Sprite":
         """A new `Sprite` whose icons take this renderer's defaults."""
@@ -439,6 +437,21 @@ def _safe_markup(value: object, option: str) -> str | None:
     return markup
 
 
+def _percent_encoded(text: str) -> str:
+    """`text` as UTF-8, each byte that a URI may not carry as it is written %XX."""
+    data = text.encode()
+    # One pass over the whole text for each byte value that needs encoding,
+    # each at the speed of bytes.replace: markup holds a dozen such values.
+    unsafe = set(data.translate(None, _URI_SAFE))
+    if b"%"[0] in unsafe:
+        # First, so that the % of the other encodings stay as they are.
+        data = data.replace(b"%", b"%25")
+        unsafe.discard(b"%"[0])
+    for byte in unsafe:
+        data = data.replace(bytes((byte,)), b"%%%02X" % byte)
+    return data.decode("ascii")
+
+
 def _attribute_name(key: str) -> str:
     name = key.replace("_", "-")
     # The output must stay a namespace-well-formed document on its own, so
@@ -483,18 +496,17 @@ def escape(text: str) -> str:
 
 def _check_xml_characters(text: str, option: str) -> None:
     """Refuse characters that no XML document may hold, even as a reference."""
-    for character in text:
-        if not _is_xml_character(character):
-            raise ValueError(f"{option} holds {character!r}, which markup cannot carry")
+    import re
+
+    found = re.search(_NOT_XML, text)
+    if found is not None:
+        raise ValueError(f"{option} holds {found.group()!r}, which markup cannot carry")
 
 
 def _is_xml_text(text: str) -> bool:
-    return text.isprintable() or all(_is_xml_character(character) for character in text)
+    import re
 
-
-def _is_xml_character(character: str) -> bool:
-    point = ord(character)
-    return not ((point < 0x20 and character not in "\t\n\r") or 0xD800 <= point <= 0xDFFF or point in (0xFFFE, 0xFFFF))
+    return text.isprintable() or re.search(_NOT_XML, text) is None
 
 
 DEFAULT_RENDERER = Renderer()
