@@ -29,7 +29,6 @@ if TYPE_CHECKING:
     from django.template.base import FilterExpression, Parser, Token  # type: ignore[import-untyped]
 
 register = template.Library()
-_renderer = _django.renderer()
 
 
 class EmptyIconName(UnknownIcon):
@@ -49,6 +48,9 @@ class IconNode(template.Node):  # type: ignore[misc]
     ) -> None:
         self.icon = icon
         self.sprite = sprite
+        # Read when a template is compiled, not at import: Django's system
+        # checks import every tag library before they report a bad setting.
+        self.renderer = _django.renderer()
         # A literal resolves to the same value at every rendering: once is enough.
         self.constants = {name: value.resolve({}) for name, value in options.items() if _is_literal(value)}
         self.variables = {name: value for name, value in options.items() if name not in self.constants}
@@ -56,7 +58,8 @@ class IconNode(template.Node):  # type: ignore[misc]
     def render(self, context: "Any") -> str:
         icon = self.icon.resolve(context)
         options = {**self.constants, **{name: value.resolve(context) for name, value in self.variables.items()}}
-        draw = _renderer.render
+        renderer = self.renderer
+        draw = renderer.render
         if self.sprite is not None:
             sprite = self.sprite.resolve(context)
             if not isinstance(sprite, Sprite):
@@ -64,10 +67,10 @@ class IconNode(template.Node):  # type: ignore[misc]
             draw = sprite.use
         if icon is None or icon == "":
             error = EmptyIconName(self.icon.token)
-            if _renderer.missing == "raise":
+            if renderer.missing == "raise":
                 raise error
-            _renderer.warn_missing(error)
-            return _renderer.placeholder("", **options)
+            renderer.warn_missing(error)
+            return renderer.placeholder("", **options)
         markup: str = draw(icon, **options)
         return markup
 
@@ -93,7 +96,7 @@ def icon(parser: "Parser", token: "Token") -> IconNode:
 
 def icon_sprite(href: str | None = None, prefix: str = "tessivar-") -> Sprite:
     """`{% icon_sprite as sprite %}`: a Sprite for this rendering of the page, with the setting's defaults."""
-    return _renderer.sprite(href=href, prefix=prefix)
+    return _django.renderer().sprite(href=href, prefix=prefix)
 
 
 register.tag("icon", icon)
