@@ -184,7 +184,7 @@ def machine_description() -> str:
 
 def main() -> int:
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
-    parser.add_argument("--json", type=pathlib.Path, default=REPO / "build" / "benchmark.json")
+    parser.add_argument("--json", type=pathlib.Path, default=REPO / "test-output" / "benchmark.json")
     parser.add_argument("--quick", action="store_true", help="fewer repetitions, rougher figures")
     args = parser.parse_args()
     rounds, number, import_runs, footprint_runs = (3, 50_000, 5, 3) if args.quick else (9, 200_000, 21, 5)

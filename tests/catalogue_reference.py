@@ -14,6 +14,8 @@ import re
 
 REPO = pathlib.Path(__file__).resolve().parent.parent
 CATALOGUE_TSV = REPO / "tools" / "catalogue-generator" / "icons.tsv"
+# Screenshots and figures the tests leave to look at; no package is named so.
+ARTEFACTS = REPO / "test-output"
 
 # The names the module lists in __all__ before its constants.
 MODULE_NAMES = ["get_icon", "Icon"]

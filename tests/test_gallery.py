@@ -9,10 +9,10 @@ import pytest
 
 import tessivar
 import tessivar_kit
-from catalogue_reference import REPO, reference_catalogue, reference_natural_order, reference_search_terms
+from catalogue_reference import ARTEFACTS, reference_catalogue, reference_natural_order, reference_search_terms
 from search_cases import QUALITY, RANKED_QUERIES
 
-SCREENSHOT = REPO / "build" / "gallery.png"
+SCREENSHOT = ARTEFACTS / "gallery.png"
 SCRIPT = pathlib.Path(sys.executable).parent / "tessivar"
 
 pytestmark = pytest.mark.browser

@@ -2,9 +2,9 @@
 
 import pytest
 
-from catalogue_reference import REPO
+from catalogue_reference import ARTEFACTS
 
-SCREENSHOT = REPO / "build" / "kit.png"
+SCREENSHOT = ARTEFACTS / "kit.png"
 TEXT_COLOUR = "rgb(0, 100, 0)"
 BUTTON_COLOUR = "rgb(128, 0, 128)"
 
