@@ -15,7 +15,7 @@ import pathlib
 import re
 
 import tessivar
-from tessivar_kit._icons import UnknownIcon, constant, find
+from tessivar_kit._icons import UnknownIcon, find
 
 TYPE_CHECKING = False
 if TYPE_CHECKING:
@@ -46,7 +46,7 @@ class Reference:
     line: int
     column: int
     text: str
-    kind: str  # "slug", "constant" or "dynamic"
+    kind: str  # "slug", "constant", "dynamic", or "unread" for a file that could not be parsed
 
     @property
     def place(self) -> str:
@@ -54,11 +54,11 @@ class Reference:
 
     def icon(self) -> tessivar.Icon | None:
         """The icon named; None for a dynamic reference; UnknownIcon if there is none."""
-        if self.kind == "dynamic":
+        if self.kind in ("dynamic", "unread"):
             return None
         if self.kind == "constant":
-            found = constant(self.text.lower().replace("_", "-")) if self.text.isupper() else None
-            if found is None or found.slug.upper().replace("-", "_") != self.text:
+            found = getattr(tessivar, self.text, None)
+            if type(found) is not tessivar.Icon:
                 raise UnknownIcon(self.text.lower().replace("_", "-"))
             return found
         return find(self.text)
@@ -70,16 +70,18 @@ def files_under(paths: "Iterable[pathlib.Path]") -> "Iterator[pathlib.Path]":
         if not path.is_dir():
             yield path
             continue
+        found = []
         for directory, subdirectories, names in os.walk(path):
-            subdirectories[:] = sorted(
+            subdirectories[:] = [
                 name for name in subdirectories
                 if not name.startswith(".") and name not in _SKIPPED_DIRECTORIES
                 and not os.path.exists(os.path.join(directory, name, "pyvenv.cfg"))
+            ]
+            found.extend(
+                pathlib.Path(directory, name) for name in names
+                if os.path.splitext(name)[1] == ".py" or os.path.splitext(name)[1] in TEMPLATE_SUFFIXES
             )
-            for name in sorted(names):
-                file = pathlib.Path(directory, name)
-                if file.suffix == ".py" or file.suffix in TEMPLATE_SUFFIXES:
-                    yield file
+        yield from sorted(found)
 
 
 def references(files: "Iterable[tuple[pathlib.Path, str]]") -> list[Reference]:
@@ -118,7 +120,11 @@ def _template_references(path: pathlib.Path, text: str, pattern: "re.Pattern[str
 
 
 def _python_references(path: pathlib.Path, text: str) -> list[Reference]:
-    tree = ast.parse(text, filename=str(path))
+    try:
+        tree = ast.parse(text, filename=str(path))
+    except (SyntaxError, ValueError) as error:
+        line = getattr(error, "lineno", None) or 1
+        return [Reference(path, line, getattr(error, "offset", None) or 1, f"not Python: {error}", "unread")]
     lines = text.splitlines()
     visitor = _PythonReferences(path, lines)
     visitor.visit(tree)
@@ -156,7 +162,7 @@ class _PythonReferences(ast.NodeVisitor):
                 if alias.name == "get_icon":
                     self.functions.add(name)
                 elif alias.name.isupper():
-                    self._reference(node, alias.name, "constant")
+                    self._reference(alias, alias.name, "constant")
 
     def visit_Assign(self, node: ast.Assign) -> None:
         if isinstance(node.value, ast.Call) and self._makes_kit_object(node.value.func):
@@ -202,7 +208,7 @@ class _PythonReferences(ast.NodeVisitor):
                 owner in self.objects and function.attr == "sprite")
         return False
 
-    def _reference(self, node: ast.expr | ast.stmt, text: str, kind: str) -> None:
+    def _reference(self, node: ast.expr | ast.alias, text: str, kind: str) -> None:
         # col_offset counts UTF-8 bytes; editors count characters.
         line = self.lines[node.lineno - 1] if node.lineno <= len(self.lines) else ""
         column = len(line.encode()[:node.col_offset].decode(errors="replace")) + 1
