@@ -70,7 +70,7 @@ def files_under(paths: "Iterable[pathlib.Path]") -> "Iterator[pathlib.Path]":
         if not path.is_dir():
             yield path
             continue
-        found = []
+        found: list[pathlib.Path] = []
         for directory, subdirectories, names in os.walk(path):
             subdirectories[:] = [
                 name for name in subdirectories
