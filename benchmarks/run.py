@@ -36,6 +36,7 @@ CATALOGUE_TSV = REPO / "tools" / "catalogue-generator" / "icons.tsv"
 
 sys.path.insert(0, str(HERE))
 import element_tree_render  # noqa: E402
+import page_speed  # noqa: E402
 import pure_python  # noqa: E402
 import search_speed  # noqa: E402
 import size_goals  # noqa: E402
@@ -240,6 +241,7 @@ def main() -> int:
             "relocations": {"tessivar": relocation_count(tessivar.__file__), "floor": relocation_count(probe_file)},
             "kit": measure_kit(fixtures, rounds, number // 10, import_runs, footprint_runs),
             "search": search_speed.measure(args.quick),
+            "pages": page_speed.measure(args.quick),
         }
 
     report(figures)
@@ -286,6 +288,7 @@ def report(figures: dict) -> None:
           f"{'':>7} | {'floor ' + str(relocations['floor']):>12} |")
     report_kit(figures)
     search_speed.report(figures["search"])
+    page_speed.report(figures["pages"])
 
 
 def report_kit(figures: dict) -> None:
@@ -341,6 +344,7 @@ def check_goals(figures: dict) -> bool:
          size_goals.MODULE_BYTES_GOAL / 1e6, "≤"),
         *kit_goals(figures),
         *search_speed.goals(figures["search"]),
+        *page_speed.goals(figures["pages"]),
     ]
     print("\ngoals:")
     met = True

@@ -127,7 +127,11 @@ def test_a_use_has_renders_attributes_and_refers_to_the_sheet():
     options = {"size": 32, "color": "red", "class_": "btn-icon", "title": "Settings", "data_x": '"x"'}
     used = sprite.use("cog", **options)
     inline = render("cog", **options)
-    assert used == inline[:inline.index("<path ")] + '<use href="#tessivar-cog"/></svg>'
+    # A use needs neither namespace nor view box: it is inside a page, and its symbol has the view box.
+    start = inline[:inline.index("<path ")].replace(' xmlns="http://www.w3.org/2000/svg" viewBox="0 0 24 24"', "")
+    assert used == start + '<use href="#tessivar-cog"/></svg>'
+    cropped = sprite.use("cog", viewBox="2 2 20 20")
+    assert cropped.startswith('<svg viewBox="2 2 20 20" width="24" ')
     assert ParsedHTML(used).tags == ["svg", "title", "use"]
 
 

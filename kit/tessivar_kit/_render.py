@@ -22,8 +22,10 @@ __all__ = ["IconMarkup", "Renderer", "UnknownIconWarning", "data_uri", "render"]
 SVG_NAMESPACE = "http://www.w3.org/2000/svg"
 VIEW_BOX = "0 0 24 24"
 _NATURAL_SIZE = "24"
-# Every icon's document ends in its one path element; this is where it starts.
+# Every icon's document ends in its one path element; this is where it
+# starts, after the namespace, the id and the view box of its start tag.
 BODY_START = "<path "
+BODY_AFTER = len('<svg xmlns="http://www.w3.org/2000/svg" id="" viewBox="0 0 24 24">')
 # What an icon that could not be found shows: the outline of a square.
 _PLACEHOLDER_BODY = '<path d="M4 4H20V20H4ZM6 6V18H18V6Z"/></svg>'
 MISSING_POLICIES = ("raise", "placeholder")
@@ -207,11 +209,14 @@ class Renderer:
         if start is None:
             start = _remember(self._starts, options, self.start_tag(size, color, class_, title, attrs))
         svg = found.svg
-        markup = IconMarkup(start + svg[svg.index(BODY_START):])
+        markup = IconMarkup(start + svg[svg.index(BODY_START, BODY_AFTER):])
         if found is not icon and found.deprecated:
             warn_deprecated(found.slug)
-        else:
-            _remember(self._rendered, key, markup)
+        elif len(markup) <= _CACHE_LENGTH_LIMIT:
+            rendered = self._rendered
+            if len(rendered) >= _CACHE_COUNT_LIMIT:
+                rendered.clear()
+            rendered[key] = markup
         return markup
 
     def data_uri(
@@ -304,7 +309,7 @@ class Renderer:
         if found is not icon and found.deprecated:
             warn_deprecated(found.slug)
         svg = found.svg
-        return IconMarkup(start + svg[svg.index(BODY_START):])
+        return IconMarkup(start + svg[svg.index(BODY_START, BODY_AFTER):])
 
 
 def _remember(cache: "dict[tuple[object, ...], _Text]", key: tuple[object, ...], value: "_Text") -> "_Text":

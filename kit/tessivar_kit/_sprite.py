@@ -10,7 +10,9 @@ template integrations make one per rendering).
 """
 
 from tessivar_kit._icons import warn_deprecated
-from tessivar_kit._render import BODY_START, DEFAULT_RENDERER, SVG_NAMESPACE, VIEW_BOX, IconMarkup, Renderer, escape
+from tessivar_kit._render import (
+    BODY_AFTER, BODY_START, DEFAULT_RENDERER, SVG_NAMESPACE, VIEW_BOX, IconMarkup, Renderer, escape,
+)
 
 TYPE_CHECKING = False
 if TYPE_CHECKING:
@@ -19,6 +21,9 @@ if TYPE_CHECKING:
 __all__ = ["Sprite"]
 
 _BODY_END = "</svg>"
+# What only a standalone document needs: a use is always inside a page, and
+# its symbol has the view box.
+_STANDALONE_ATTRIBUTES = (f' xmlns="{SVG_NAMESPACE}"', f' viewBox="{VIEW_BOX}"')
 _PREFIX_CHARS = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789-_."
 
 
@@ -63,7 +68,9 @@ class Sprite:
         """The icon as `render` draws it, its drawing a reference to the sheet; the icon joins the sheet.
 
         It takes `render`'s options and gives the same attributes, sizing,
-        colour, title and accessibility.
+        colour, title and accessibility, but for `xmlns` and `viewBox`: a
+        use only works inside a page, which gives the namespace, and its
+        symbol holds the view box.
         """
         if type(attrs.get("class")) is str and class_ is None:
             class_ = attrs.pop("class")  # type: ignore[assignment]
@@ -74,6 +81,9 @@ class Sprite:
                 icon, size=size, color=color, class_=class_, title=title, **attrs  # type: ignore[arg-type]
             )
         start = renderer.start_tag(size, color, class_, title, attrs)
+        for attribute in _STANDALONE_ATTRIBUTES:
+            if start.startswith(attribute, 4):
+                start = "<svg" + start[4 + len(attribute):]
         slug = found.slug
         if found is not icon and found.deprecated:
             warn_deprecated(slug)
@@ -94,7 +104,7 @@ class Sprite:
         symbols = []
         for slug, icon in list(self._icons.items()):
             svg = icon.svg
-            body = svg[svg.index(BODY_START):-len(_BODY_END)]
+            body = svg[svg.index(BODY_START, BODY_AFTER):-len(_BODY_END)]
             symbols.append(f'<symbol id="{self._prefix}{slug}" viewBox="{VIEW_BOX}">{body}</symbol>')
         return IconMarkup(
             f'<svg xmlns="{SVG_NAMESPACE}" width="0" height="0" style="display:none" aria-hidden="true">'

@@ -52,12 +52,15 @@ class IconNode(template.Node):  # type: ignore[misc]
         # checks import every tag library before they report a bad setting.
         self.renderer = _django.renderer()
         # A literal resolves to the same value at every rendering: once is enough.
-        self.constants = {name: value.resolve({}) for name, value in options.items() if _is_literal(value)}
+        self.constant_icon = _plain(icon.resolve({})) if _is_literal(icon) else None
+        self.constants: dict[str, Any] = {name: _plain(value.resolve({})) for name, value in options.items() if _is_literal(value)}
         self.variables = {name: value for name, value in options.items() if name not in self.constants}
 
     def render(self, context: "Any") -> str:
-        icon = self.icon.resolve(context)
-        options = {**self.constants, **{name: value.resolve(context) for name, value in self.variables.items()}}
+        icon: Any = self.icon.resolve(context) if self.constant_icon is None else self.constant_icon
+        options: dict[str, Any] = self.constants
+        if self.variables:
+            options = {**options, **{name: value.resolve(context) for name, value in self.variables.items()}}
         renderer = self.renderer
         draw = renderer.render
         if self.sprite is not None:
@@ -101,6 +104,18 @@ def icon_sprite(href: str | None = None, prefix: str = "tessivar-") -> Sprite:
 
 register.tag("icon", icon)
 register.simple_tag(icon_sprite, name="icon_sprite")
+
+
+def _plain(value: object) -> object:
+    """A literal as a str where that changes nothing.
+
+    Django marks a template's literal strings safe, and render inserts safe
+    markup as it is; one without a character to escape is the same either
+    way, and as a str it lets render answer from its cache.
+    """
+    if isinstance(value, str) and not any(character in value for character in "&<>\"'"):
+        return str.__str__(value)
+    return value
 
 
 def _is_literal(expression: "FilterExpression") -> bool:
