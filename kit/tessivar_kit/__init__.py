@@ -5,11 +5,13 @@
     >>> search("gear")[0]
     < Icon object for slug cog >
 
-`render` gives one `<svg>` element as text that Jinja2, Django and
-MarkupSafe insert as it is; `data_uri` gives the same document as a
-`data:` URI for CSS and `<img>`. `tessivar_kit.jinja` and the Django app
-(`"tessivar_kit"` in `INSTALLED_APPS`, then `{% load tessivar_icons %}`)
-make both available to templates. `search`, `suggest` and the functions
+`render` gives one `<svg>` element as text that Jinja2, Django, MarkupSafe
+and htmltools insert as it is; `data_uri` gives the same document as a
+`data:` URI for CSS and `<img>`. A `Renderer` holds a project's defaults
+and what an unknown icon does; a `Sprite` draws each icon of a page once,
+in a sheet that every use refers to. `tessivar_kit.jinja` and the Django
+app (`"tessivar_kit"` in `INSTALLED_APPS`, then `{% load tessivar_icons %}`)
+make them available to templates. `search`, `suggest` and the functions
 ending in `_of` find icons by what they show and by how the catalogue
 relates them.
 
