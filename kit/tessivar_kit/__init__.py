@@ -22,7 +22,6 @@ functions load on first use, and the search index at the first search.
 
 from tessivar_kit._icons import UnknownIcon
 from tessivar_kit._render import IconMarkup, Renderer, UnknownIconWarning, data_uri, render
-from tessivar_kit._sprite import Sprite
 from tessivar_kit._version import __version__
 
 TYPE_CHECKING = False
@@ -39,6 +38,7 @@ if TYPE_CHECKING:
         suggest,
         variants_of,
     )
+    from tessivar_kit._sprite import Sprite
 
     BUILD: Literal["native", "pure"]
     """Which build of the module is installed: "native" (C++) or "pure" (pure Python)."""
@@ -58,6 +58,10 @@ def __getattr__(name: str) -> object:
         from tessivar_kit import _search
 
         value = getattr(_search, name)
+    elif name == "Sprite":
+        from tessivar_kit._sprite import Sprite
+
+        value = Sprite
     elif name == "BUILD":
         from tessivar_kit._icons import build
 
