@@ -30,6 +30,7 @@ CALL = "f(i, size=32, class_='x', title='Launch')"
 BEFORE_US = {"Jinja page of 50 icons": 327.6, "Django page of 50 icons": 347.6}
 # More distinct calls than the kit keeps, taken in turn, so that each one is new to it.
 NEW_CALL_ICONS = 4096
+TEMPLATE_CALLS = 100
 
 
 def _jinja_page() -> str:
@@ -85,9 +86,10 @@ def _best_us(call, number: int, rounds: int) -> float:  # type: ignore[no-untype
 def call_times(rounds: int, number: int) -> dict[str, float]:
     """ns per render call: repeated with the same arguments and new to the kit; class= against class_=.
 
-    Templates pass their keywords as one dict, as Jinja does (Django's tag
-    passes class_ itself), so class= and class_= are timed that way; the
-    repeated and new calls as Python code writes them.
+    The repeated and new calls are timed as Python code writes them. class=
+    and class_= are timed in Jinja templates, each rendering calling icon
+    100 times, and as Python code passes class= (in a dict, as `class` is
+    a keyword); Django's tag passes class_ itself.
     """
     import tessivar
 
@@ -106,18 +108,27 @@ def call_times(rounds: int, number: int) -> dict[str, float]:
         "repeated call by slug": (CALL, {"f": render, "i": "rocket"}),
         "new call": (CALL.replace("f(i,", "f(next(c),"), {"f": render, "c": itertools.cycle(fresh)}),
         "floor: next icon": ("next(c)", {"c": itertools.cycle(fresh)}),
+        "Python repeated call, class= in a dict": (
+            "f(i, size=32, title='Launch', **o)", {"f": render, "i": tessivar.ROCKET, "o": {"class": "x"}}),
     }
+    environment = _jinja_environment()
+    batches = [fresh[start:start + TEMPLATE_CALLS] for start in range(0, len(fresh), TEMPLATE_CALLS)]
     for option in ("class_", "class"):
-        options = {"size": 32, option: "x", "title": "Launch"}
-        cases[f"template repeated call, {option}="] = ("f(i, **o)", {"f": render, "i": tessivar.ROCKET, "o": options})
-        cases[f"template new call, {option}="] = ("f(next(c), **o)",
-                                                  {"f": render, "c": itertools.cycle(fresh), "o": options})
+        template = environment.from_string(
+            f'{{% for i in icons %}}{{{{ icon(i, size=32, {option}="x", title="Launch") }}}}{{% endfor %}}')
+        cases[f"Jinja repeated call, {option}="] = (
+            "t.render(icons=s)", {"t": template, "s": [tessivar.ROCKET] * TEMPLATE_CALLS}, TEMPLATE_CALLS)
+        cases[f"Jinja new call, {option}="] = (
+            "t.render(icons=next(c))", {"t": template, "c": itertools.cycle(batches)}, TEMPLATE_CALLS)
     best = {name: float("inf") for name in cases}
     for _ in range(rounds):
-        for name, (statement, namespace) in cases.items():
-            best[name] = min(best[name], timeit.Timer(statement, globals=namespace).timeit(number) / number * 1e9)
+        for name, (statement, namespace, *calls) in cases.items():
+            per_statement = calls[0] if calls else 1
+            elapsed = timeit.Timer(statement, globals=namespace).timeit(number // per_statement)
+            best[name] = min(best[name], elapsed / (number // per_statement) / per_statement * 1e9)
     floor = best.pop("floor: next icon")
-    return {name: value - floor if "new call" in name else value for name, value in best.items()}
+    best["new call"] -= floor
+    return best
 
 
 def page_times(rounds: int, number: int) -> dict[str, float]:
@@ -181,8 +192,10 @@ def report(figures: dict) -> None:  # type: ignore[type-arg]
     print("\ntemplates and pages (tessivar_kit):")
     for name, value in calls.items():
         print(f"  {name} (ns): {value:.1f}")
-    for name in ("template repeated call", "template new call"):
+    for name in ("Jinja repeated call", "Jinja new call"):
         print(f"  {name}, class= ÷ class_=: {calls[name + ', class='] / calls[name + ', class_=']:.2f}")
+    print(f"  Python repeated call, class= in a dict ÷ class_=: "
+          f"{calls['Python repeated call, class= in a dict'] / calls['repeated call']:.2f}")
     for name, value in pages.items():
         print(f"  {name} (µs): {value:.1f}, ÷ before {value / BEFORE_US[name]:.2f} (before {BEFORE_US[name]:.1f})")
     for name, value in sizes.items():
@@ -199,10 +212,10 @@ def goals(figures: dict) -> list[tuple[str, float, float, str]]:  # type: ignore
     return [
         ("render, a repeated call ≤ 0.3 µs", calls["repeated call"] / 1e3, 0.3, "≤"),
         ("render, a new call ≤ 1 µs", calls["new call"] / 1e3, 1, "≤"),
-        ("render from a template, class= ≤ 1.1 × class_= (new call)",
-         calls["template new call, class="] / calls["template new call, class_="], 1.1, "≤"),
-        ("render from a template, class= ≤ 1.1 × class_= (repeated call)",
-         calls["template repeated call, class="] / calls["template repeated call, class_="], 1.1, "≤"),
+        ("icon in a Jinja template, class= ≤ 1.1 × class_= (new call)",
+         calls["Jinja new call, class="] / calls["Jinja new call, class_="], 1.1, "≤"),
+        ("icon in a Jinja template, class= ≤ 1.1 × class_= (repeated call)",
+         calls["Jinja repeated call, class="] / calls["Jinja repeated call, class_="], 1.1, "≤"),
         *((f"{name} ≤ 0.5 × before", value / BEFORE_US[name], 0.5, "≤") for name, value in pages.items()),
         ("sprite page ≤ 0.4 × inline page, raw bytes", sizes["sprite page"] / sizes["inline page"], 0.4, "≤"),
         ("render and data_uri of 1 KB of text, worst ≤ 2 ms",

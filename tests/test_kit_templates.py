@@ -334,3 +334,20 @@ def test_a_bad_django_setting_is_reported_by_the_system_checks(setting, message)
     assert result.returncode == 1, result.stdout + result.stderr
     assert result.stdout.startswith("SystemCheckError ")
     assert "tessivar_kit.E001" in result.stdout and message in result.stdout
+
+
+def test_jinja_compiles_class_in_icon_calls_as_class_(jinja):
+    source = ('{{ icon("cog", class="a", title=f(class=1)) }}{{ sprite.use("cog", class="b") }}'
+              "{{ use(class=2) }}{{ x.icon(class=3) }}{% set d = {'class': 4} %}")
+    compiled = jinja.compile(source, raw=True)
+    assert compiled.count("class_='a'") == compiled.count("class_='b'") == 1
+    assert "**{'class': 1, }" in compiled and "**{'class': 2, }" in compiled and "**{'class': 3, }" in compiled
+    page = jinja.from_string('{{ icon("cog", class="a") }}').render()
+    assert page == render("cog", class_="a")
+
+
+def test_jinja_refuses_class_and_class_in_one_call(jinja):
+    jinja2 = pytest.importorskip("jinja2")
+    with pytest.raises(jinja2.TemplateSyntaxError, match="'class_' is given twice") as raised:
+        jinja.from_string('<p>\n{{ icon("cog", class_="a",\n class="b") }}</p>')
+    assert raised.value.lineno == 3

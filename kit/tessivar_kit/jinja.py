@@ -4,7 +4,8 @@
     tessivar_kit.jinja.install(environment, size=20, class_="icon")
 
 Templates then call `icon` with `render`'s arguments, over the defaults
-given to `install` (a `Renderer`'s); `class` works as a keyword in Jinja:
+given to `install` (a `Renderer`'s); `class` works as a keyword in Jinja,
+and costs no more than `class_` (an extension compiles it as `class_`):
 
     {{ icon("rocket", size=32, class="btn-icon", title="Launch") }}
 
@@ -36,7 +37,10 @@ def install(environment: "jinja2.Environment", **defaults: "Any") -> Renderer:
     `defaults` are those of `Renderer`: `render`'s options and `missing`.
     Returns the `Renderer` that the templates use.
     """
+    from tessivar_kit._jinja_keywords import ClassKeyword
+
     renderer = Renderer(**defaults) if defaults else DEFAULT_RENDERER
+    environment.add_extension(ClassKeyword)
     environment.globals["icon"] = renderer.render
     environment.globals["icon_sprite"] = renderer.sprite
     return renderer
