@@ -154,7 +154,7 @@ class _PythonReferences(ast.NodeVisitor):
     def visit_ImportFrom(self, node: ast.ImportFrom) -> None:
         for alias in node.names:
             name = alias.asname or alias.name
-            if node.module in ("tessivar_kit", "tessivar_kit.jinja") and alias.name in _PYTHON_FUNCTIONS:
+            if node.module == "tessivar_kit" and alias.name in _PYTHON_FUNCTIONS:
                 self.functions.add(name)
             elif node.module == "tessivar_kit" and alias.name in ("Sprite", "Renderer"):
                 self.factories.add(name)
