@@ -145,9 +145,14 @@ def measure_kit(fixtures: pathlib.Path, rounds: int, number: int, import_runs: i
                    key=lambda icon: len(icon.svg))
     typical = icons[len(icons) // 2]
     call = "f(i, size=32, class_='x', title='Launch')"
+    # render keeps the markup of its recent calls; emptied before each call,
+    # it builds the markup as the helper does (benchmarks/page_speed.py
+    # times the calls it answers from its cache).
+    uncached = "forget(); " + call
+    forget = tessivar_kit.render.__self__._rendered.clear
     timings = per_call_ns({
-        "render by Icon": (call, {"f": tessivar_kit.render, "i": typical}),
-        "render by slug": (call, {"f": tessivar_kit.render, "i": typical.slug}),
+        "render by Icon": (uncached, {"f": tessivar_kit.render, "i": typical, "forget": forget}),
+        "render by slug": (uncached, {"f": tessivar_kit.render, "i": typical.slug, "forget": forget}),
         "ElementTree helper": (call, {"f": element_tree_render.render, "i": typical}),
     }, rounds, number)
     # Alternated, so that both medians come from the same spell of machine load.
