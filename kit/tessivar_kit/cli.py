@@ -1,5 +1,6 @@
 """The `tessivar` command: find icons, show what is known about one, put
-icons into files, write the gallery.
+icons into files and sprite sheets, write the gallery, check the icons a
+project uses.
 
     tessivar search WORD... [--limit N] [--deprecated] [--category C] [--json]
     tessivar categories
@@ -7,6 +8,8 @@ icons into files, write the gallery.
     tessivar show ICON [--size S] [--color C] [--class C] [--title T] [--data-uri]
     tessivar export ICON... [-o DIR] [--size S] [--color C] [--png]
     tessivar gallery [-o FILE] [--open]
+    tessivar sprite SLUG... [-o FILE] [--prefix P]
+    tessivar check PATH... [--verbose] [--sprite FILE] [--prefix P]
     tessivar --version
 
 Each verb is one parser block in `_parser` and one function, named by
@@ -41,7 +44,7 @@ INTERRUPTED = 130
 EXIT_STATUSES = f"""\
 exit status:
   {SUCCESS}    success
-  {NOTHING_FOUND}    nothing found: no icon matches, or an unknown slug
+  {NOTHING_FOUND}    nothing found: no icon matches, or an unknown slug; for check, an unknown or deprecated icon
   {BAD_USAGE}    bad usage: an unknown option, a missing or invalid argument
   {CANNOT_WRITE}    a file or standard output could not be written, or no web browser opened
   {BROKEN_INSTALLATION}    the installation is broken: the search index is missing or damaged
@@ -240,7 +243,37 @@ def _parser() -> _Parser:
                          help=f"where to write the page, '-' for standard output (default {DEFAULT_GALLERY})")
     gallery.add_argument("--open", action="store_true", help="open the page in the web browser")
     gallery.set_defaults(run=_run_gallery)
+
+    sprite = commands.add_parser(
+        "sprite", help="write a sprite sheet of icons, to serve as a file",
+        description="Write one SVG document with a <symbol> for each icon, which pages refer to through "
+        "Sprite(href=...). The file is written whole or not at all.",
+    )
+    sprite.add_argument("slugs", nargs="+", metavar="SLUG", help="the icons' slugs")
+    sprite.add_argument("-o", "--output", default=STANDARD_OUTPUT, metavar="FILE",
+                        help="where to write the sheet, '-' for standard output (the default)")
+    _add_prefix_option(sprite)
+    sprite.set_defaults(run=_run_sprite)
+
+    check = commands.add_parser(
+        "check", help="check the icons a project's templates and code use",
+        description="Find the icons that Jinja and Django templates and Python files name: icon(\"cog\"), "
+        "{% icon \"cog\" %}, sprite.use(\"cog\"), render(\"cog\") and tessivar.COG. Report each unknown or "
+        "deprecated one as FILE:LINE:COL: message; exit 1 if there is any. Icons named by a variable are "
+        "counted, never guessed.",
+    )
+    check.add_argument("paths", nargs="+", type=pathlib.Path, metavar="PATH",
+                       help="files, and directories to search for .py and template files")
+    check.add_argument("-v", "--verbose", action="store_true", help="also list the icons named by a variable")
+    check.add_argument("--sprite", metavar="FILE", help="write a sprite sheet of exactly the icons found")
+    _add_prefix_option(check)
+    check.set_defaults(run=_run_check)
     return parser
+
+
+def _add_prefix_option(parser: argparse.ArgumentParser) -> None:
+    parser.add_argument("--prefix", default="tessivar-", metavar="P",
+                        help="what the symbols' ids start with, as Sprite(prefix=...) (default tessivar-)")
 
 
 def _add_look_options(parser: argparse.ArgumentParser) -> None:
@@ -439,6 +472,82 @@ def _run_gallery(arguments: argparse.Namespace) -> int:
             raise CommandError(f"tessivar gallery: no web browser could be opened; open {path} yourself",
                                CANNOT_WRITE)
     return SUCCESS
+
+
+def _run_sprite(arguments: argparse.Namespace) -> int:
+    icons = [_found(slug) for slug in dict.fromkeys(arguments.slugs)]
+    _write_sheet("sprite", icons, arguments.output, arguments.prefix)
+    for icon in icons:
+        _note_deprecated("sprite", icon)
+    return SUCCESS
+
+
+def _write_sheet(command: str, icons: "Sequence[tessivar.Icon]", output: str, prefix: str) -> None:
+    from tessivar_kit._sprite import Sprite
+
+    try:
+        sprite = Sprite(prefix=prefix)
+    except ValueError as error:
+        raise CommandError(f"tessivar {command}: {error}", BAD_USAGE) from None
+    for icon in icons:
+        sprite.use(icon)
+    sheet = sprite.sheet()
+    if output == STANDARD_OUTPUT:
+        _output(sheet)
+        return
+    path = pathlib.Path(output)
+    try:
+        _files.write_all({path: sheet.encode() + b"\n"})
+    except OSError as error:
+        raise CommandError(f"tessivar {command}: cannot write {path}: {_reason(error)}", CANNOT_WRITE) from None
+    _output(f"wrote {path} ({len(icons)} icons)")
+
+
+def _run_check(arguments: argparse.Namespace) -> int:
+    from tessivar_kit import _check
+
+    for path in arguments.paths:
+        if not path.exists():
+            raise CommandError(f"tessivar check: no such file or directory: {path}", BAD_USAGE)
+    files = []
+    for path in _check.files_under(arguments.paths):
+        try:
+            files.append((path, path.read_text(encoding="utf-8", errors="replace")))
+        except OSError as error:
+            raise CommandError(f"tessivar check: cannot read {path}: {_reason(error)}", CANNOT_WRITE) from None
+    problems = dynamic = 0
+    used: dict[str, tessivar.Icon] = {}
+    for reference in _check.references(files):
+        if reference.kind == "unread":
+            print(f"tessivar check: {reference.place}: skipped, {reference.text}", file=sys.stderr)
+            continue
+        try:
+            icon = reference.icon()
+        except UnknownIcon as error:
+            named = f"unknown icon constant tessivar.{reference.text}" if reference.kind == "constant" else (
+                f"unknown icon {reference.text!r}")
+            _output(f"{reference.place}: {named}{_search.did_you_mean(error.slug)}")
+            problems += 1
+            continue
+        if icon is None:
+            dynamic += 1
+            if arguments.verbose:
+                _output(f"{reference.place}: named by a variable: {reference.text}")
+            continue
+        used.setdefault(icon.slug, icon)
+        if icon.deprecated:
+            _output(f"{reference.place}: the icon {icon.slug!r} is deprecated")
+            problems += 1
+    listed = " (--verbose lists them)" if dynamic and not arguments.verbose else ""
+    _output(f"{_count(len(files), 'file')}, {_count(len(used), 'icon')}: {_count(problems, 'problem')}, "
+            f"{dynamic} named by a variable{listed}")
+    if arguments.sprite is not None:
+        _write_sheet("check", list(used.values()), arguments.sprite, arguments.prefix)
+    return NOTHING_FOUND if problems else SUCCESS
+
+
+def _count(number: int, thing: str) -> str:
+    return f"{number} {thing}" if number == 1 else f"{number} {thing}s"
 
 
 def _reason(error: OSError) -> str:
