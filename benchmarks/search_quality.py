@@ -24,7 +24,7 @@ import timeit
 from dataclasses import dataclass
 
 COLLECTION = pathlib.Path(__file__).resolve().with_name("search_collection.tsv")
-KINDS = ("word", "synonym", "multi", "typo", "british", "paste", "brand")
+KINDS = ("word", "synonym", "multi", "typo", "british", "paste", "compound", "brand")
 OUTLINE = "-outline"
 
 

@@ -60,6 +60,12 @@ FIRST_RESULTS = [
     ("arrow", ["arrow-up"]),
     # A query that names a style finds icons in that style on their own.
     ("bold", ["format-bold", "check-bold"]),
+    # One word written as two, and two as one.
+    ("qr code", ["qrcode"]),
+    ("key board", ["keyboard", "keyboard-outline"]),
+    ("book mark", ["bookmark", "bookmark-outline"]),
+    ("signin", ["login"]),
+    ("eyeoff", ["eye-off", "eye-off-outline"]),
 ]
 
 # Queries whose whole ranking, and what the result says, the independent
@@ -74,4 +80,6 @@ RANKED_QUERIES = [
     ("notifcation", {}), ("delte", {}), ("setting", {}), ("bold", {}), ("heart outline", {}), ("image", {}),
     ("weather", {}), ("photo", {}), ("github", {}), ("twitter", {}), ("github logo", {}),
     ("acount zzzzqq", {}), ("zzzzqq qqqqzz", {}), ("weather zzzzqq", {"category": "Weather"}),
+    ("qr code", {}), ("check box", {}), ("log in", {}), ("signin", {}), ("eyeoff", {}), ("thumbsup", {}),
+    ("sun glasses zzzzqq", {}),
 ]

@@ -54,6 +54,7 @@ class ReferenceSearch:
             {word for fields in self.fields.values() for field in fields for word in field}
             | {word for phrase in self.vocabulary for word in words_of(phrase)}
         )
+        self.known_words = set(self.index_words)
         self.frequency = {word: 0 for word in self.index_words}
         for slug_words, alias_words, _ in self.fields.values():
             for word in {*slug_words}:
@@ -78,6 +79,12 @@ class ReferenceSearch:
         return (self.terms[slug].base != slug, len(slug), slug)
 
     def correction(self, word, budget):
+        """The word itself if it starts an index word, else its closest index word, else None."""
+        if word not in self.corrections:
+            self.corrections[word] = self.closest(word, budget)
+        return self.corrections[word]
+
+    def closest(self, word, budget):
         if any(other.startswith(word) for other in self.index_words):
             return word
         typos = 1 if len(word) < TWO_TYPOS_FROM else 2
@@ -89,6 +96,32 @@ class ReferenceSearch:
                  for other in self.index_words if len(other) >= SHORTEST_TYPO_WORD - 1]
         best = min((entry for entry in close if entry[0] <= typos), default=None)
         return None if best is None else best[2]
+
+    def compounds(self, words, budget):
+        """Two neighbouring words of letters that are one index word, and are
+        no slug, alias or vocabulary phrase together, become that word; a word
+        of letters that matches nothing, not even with typos, becomes two
+        whole index words if it is them written together (the longest first
+        word wins)."""
+        words = list(words)
+        found = []
+        while words:
+            word = words.pop(0)
+            phrase = f"{word}-{words[0]}" if words else None
+            if (phrase is not None and word.isalpha() and words[0].isalpha()
+                    and word + words[0] in self.known_words and phrase not in self.terms
+                    and phrase not in self.vocabulary
+                    and not any(phrase in terms.aliases for terms in self.terms.values())):
+                found.append(word + words.pop(0))
+                continue
+            if word.isalpha() and self.correction(word, budget) is None:
+                cuts = [cut for cut in range(2, len(word) - 1)
+                        if word[:cut] in self.known_words and word[cut:] in self.known_words]
+                if cuts:
+                    found += [word[:max(cuts)], word[max(cuts):]]
+                    continue
+            found.append(word)
+        return found
 
     def level(self, word, slug):
         slug_words, alias_words, category_words = self.fields[slug]
@@ -155,18 +188,21 @@ class ReferenceSearch:
             return passes(slug) and (deprecated or not self.icons[slug].deprecated)
 
         said = {"corrected": None, "left_out": None, "hidden_deprecated": 0}
+        self.corrections = {}
         if not words:
             said["hidden_deprecated"] = sum(not deprecated and icon.deprecated and passes(slug)
                                             for slug, icon in self.icons.items())
             return [slug for slug in sorted(self.terms, key=self.rank.__getitem__) if allowed(slug)], said
         used, budget = {}, [MOST_CORRECTIONS]
+        written, words = words, self.compounds(words, budget)
         for word in dict.fromkeys(words):
             used[word] = self.correction(word, budget)
             if list(used.values()).count(None) > 1:
                 break
         searched = [used.get(word, word) for word in words]
-        if any(new not in (word, None) for word, new in zip(words, searched)):
-            said["corrected"] = " ".join(new or word for word, new in zip(words, searched))
+        shown = [new or word for word, new in zip(words, searched)]
+        if shown != written:
+            said["corrected"] = " ".join(shown)
         if None in used.values():
             if list(used.values()).count(None) > 1:
                 return [], said

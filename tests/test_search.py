@@ -286,7 +286,8 @@ def test_any_text_is_searched_or_refused_with_a_value_error(text):
         assert str(error).startswith("the query ")
     else:
         assert len(found) <= 5 and found.hidden_deprecated >= 0 and all(isinstance(note, str) for note in found.notes())
-        assert found.left_out is None or found.left_out in words_of(text)
+        # A word left out is one typed, or one of the words searched for in their place.
+        assert found.left_out is None or found.left_out in words_of(text) + (found.corrected or "").split()
     assert len(tessivar_kit.suggest(text, 3)) <= 3
     assert str(tessivar_kit.UnknownIcon(text)).startswith("unknown icon ")
 

@@ -10,6 +10,8 @@ vocabulary for it ("kebab" for `dots-vertical`) or of one of its categories
 its slug or aliases ("delete" for "remove"). A word that starts no word of
 the index is corrected first: to the closest word within one typo from four
 letters on, or two from eight letters on, the commoner word on a tie.
+Compounds are written as the index writes them: "qr code" is searched for
+as "qrcode", and "signin", which matches nothing, as "sign in".
 
 Results come best first: the icons the vocabulary gives for the whole query,
 then the icon whose slug is the query, then (when no slug is the query)
@@ -23,6 +25,8 @@ order: an icon's style twins right after it, icons that are nobody's
 variant before variants, shorter slugs first. Authors match only through
 `author:NAME` words.
 """
+
+from bisect import bisect_left, insort
 
 import tessivar
 from tessivar_kit import _index
@@ -54,6 +58,8 @@ SUGGESTION_EDITS_PER_LETTER = 1 / 2
 SUGGESTION_CANDIDATES = 40
 # How many close slugs an unknown icon's message offers.
 SUGGESTIONS_SHOWN = 3
+# A word is split in two only where neither half is a lone letter.
+SHORTEST_HALF = 2
 # What `suggest` drops from a pasted file name.
 FILE_EXTENSIONS = frozenset(["svg", "png", "jpg", "jpeg", "gif", "webp", "ico", "pdf"])
 # Below this many candidates, checking each against a word's text is cheaper
@@ -66,7 +72,7 @@ class SearchResult(list[tessivar.Icon]):
 
     Besides the icons it says how the query was understood:
     `corrected` is the query's words as searched for when a typo was
-    corrected (else None), `left_out` the word left out when no icon matched
+    corrected or a compound joined or split (else None), `left_out` the word left out when no icon matched
     every word (else None), and `hidden_deprecated` how many deprecated
     icons match the query but were left out because `deprecated` was false.
     """
@@ -170,8 +176,6 @@ def suggest(text: str, n: int = 5) -> list[str]:
     words = words_of(name)
     if not words:
         return []
-    from bisect import insort
-
     index = _index.load()
     target = "-".join(words)
     widest = max(2, int(len(target) * SUGGESTION_EDITS_PER_LETTER))
@@ -352,11 +356,12 @@ class _Query:
     def __init__(self, index: "_index.SearchIndex", words: list[str], allowed: _Allowed) -> None:
         self.index = index
         self.allowed = allowed
-        self.typed = words
+        self.written = words
+        corrections = _Corrections(index)
+        self.typed = words = _compounds_as_written(index, words, corrections)
         # Each distinct typed word, and the word searched for in its place:
         # itself, a correction, or None if nothing can match it.
         self.used: dict[str, str | None] = {}
-        corrections = _Corrections(index)
         unmatched = 0
         for word in dict.fromkeys(words):
             used = word if _starts_a_word(index, word) else corrections.of(word)
@@ -371,10 +376,9 @@ class _Query:
         self.left_out: str | None = None
 
     def corrected(self) -> str | None:
-        """The query's words as searched for, if any was corrected."""
-        if all(self.used.get(word, word) in (word, None) for word in self.typed):
-            return None
-        return " ".join(self.used.get(word) or word for word in self.typed)
+        """The query's words as searched for, if any was corrected, joined or split."""
+        searched = [self.used.get(word) or word for word in self.typed]
+        return None if searched == self.written else " ".join(searched)
 
     def match(self, word: str) -> "_WordMatch":
         found = self.matches.get(word)
@@ -521,8 +525,6 @@ class _WordMatch:
     __slots__ = ("word", "_index", "_sets", "_whole", "_first", "_end", "_meant")
 
     def __init__(self, index: "_index.SearchIndex", word: str) -> None:
-        from bisect import bisect_left
-
         words = index.words
         first = bisect_left(words, word)
         end = bisect_left(words, word + "\x7f", first)
@@ -589,16 +591,61 @@ class _WordMatch:
         return level >= CATEGORY_WORD and any(self._first <= number < self._end for number in category_words)
 
 
+def _compounds_as_written(index: "_index.SearchIndex", words: list[str], corrections: "_Corrections") -> list[str]:
+    """The words with compounds written as the index writes them.
+
+    Two neighbouring words of letters that are one word of the index are
+    joined ("qr code": "qrcode"), unless the two as a phrase name an icon or
+    an alias already. A word of letters that starts no word of the index and
+    is no typo of one is split into two whole words of it, where it can be
+    ("signin": "sign in").
+    """
+    found: list[str] = []
+    at = 0
+    while at < len(words):
+        word = words[at]
+        if at + 1 < len(words) and _is_compound(index, word, words[at + 1]):
+            found.append(word + words[at + 1])
+            at += 2
+            continue
+        if not _starts_a_word(index, word) and corrections.of(word) is None:
+            found += _halves(index, word)
+        else:
+            found.append(word)
+        at += 1
+    return found
+
+
+def _is_compound(index: "_index.SearchIndex", first: str, second: str) -> bool:
+    """Whether the index has the two words, both of letters, as one, and not as a phrase."""
+    phrase = f"{first}-{second}"
+    return (
+        first.isalpha() and second.isalpha()
+        and _position(index.words, first + second) is not None
+        and phrase not in index.rank_of
+        and _position(index.aliases, phrase) is None
+        and _position(index.vocabulary, phrase) is None
+    )
+
+
+def _halves(index: "_index.SearchIndex", word: str) -> list[str]:
+    """The word as two whole words of the index, the first as long as can be, or the word itself."""
+    if len(word) > 2 * index.longest_word or not word.isalpha():
+        return [word]
+    for cut in range(len(word) - SHORTEST_HALF, SHORTEST_HALF - 1, -1):
+        if _position(index.words, word[:cut]) is not None and _position(index.words, word[cut:]) is not None:
+            return [word[:cut], word[cut:]]
+    return [word]
+
+
 def _position(entries: list[str], text: str) -> int | None:
     """Where `text` stands in the sorted `entries`, or None."""
-    from bisect import bisect_left
 
     at = bisect_left(entries, text)
     return at if at < len(entries) and entries[at] == text else None
 
 
 def _starts_a_word(index: "_index.SearchIndex", word: str) -> bool:
-    from bisect import bisect_left
 
     at = bisect_left(index.words, word)
     return at < len(index.words) and index.words[at].startswith(word)
@@ -607,14 +654,20 @@ def _starts_a_word(index: "_index.SearchIndex", word: str) -> bool:
 class _Corrections:
     """The corrections of one query's words, as many as a query may have."""
 
-    __slots__ = ("_index", "_left")
+    __slots__ = ("_index", "_left", "_found")
 
     def __init__(self, index: "_index.SearchIndex") -> None:
         self._index = index
         self._left = MOST_CORRECTIONS
+        self._found: dict[str, str | None] = {}
 
     def of(self, word: str) -> str | None:
         """The word of the index closest to `word` within its allowed typos, or None."""
+        if word not in self._found:
+            self._found[word] = self._closest(word)
+        return self._found[word]
+
+    def _closest(self, word: str) -> str | None:
         index = self._index
         if len(word) < index.shortest_typo_word or not self._left:
             return None
@@ -647,7 +700,6 @@ def _frequency(index: "_index.SearchIndex", number: int) -> int:
 def _typo_candidates(index: "_index.SearchIndex", word: str, deletions: int) -> set[int]:
     """The numbers of the index's words keyed by a deletion variant of `word`."""
     from binascii import crc32
-    from bisect import bisect_left
 
     keys, numbers = index.typo_tables()
     candidates = set()

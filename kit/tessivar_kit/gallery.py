@@ -46,6 +46,7 @@ def page() -> str:
         # with, so that the page spells none of them itself.
         "contract": {
             **index.contract(), "longestQuery": _search.LONGEST_QUERY, "mostCorrections": _search.MOST_CORRECTIONS,
+            "shortestHalf": _search.SHORTEST_HALF,
         },
         "svg": layout,
         "paths": paths,
