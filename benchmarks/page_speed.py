@@ -174,7 +174,24 @@ def worst_cases(rounds: int) -> dict[str, float]:
             cases[f"render, {option} of {label}"] = lambda o=option, t=long: tessivar_kit.render("cog", **{o: t})
             cases[f"data_uri, {option} of {label}"] = lambda o=option, t=long: tessivar_kit.data_uri("cog", **{o: t})
         cases[f"render, size of {label}"] = lambda t="1" * (length - 2) + "px": tessivar_kit.render("cog", size=t)
+    cases.update(check_cases())
     return {name: min(timeit.Timer(call).timeit(1) for _ in range(rounds)) * 1e3 for name, call in cases.items()}
+
+
+def check_cases() -> "dict[str, Callable[[], object]]":
+    """`tessivar check` reading files with a reference every few bytes: its places must cost linear time."""
+    import pathlib
+
+    from tessivar_kit import _check
+
+    template = '<p>é</p>{{ icon("zz") }}' * 50_000  # about 1.3 MB on one line
+    python = "from tessivar_kit import render\n" + 'x = "é"; render("zz"); ' * 50_000
+    return {
+        f"check, a template of {len(template.encode()) // 1000} KB": lambda: _check.references(
+            [(pathlib.Path("page.html"), template)]),
+        f"check, Python code of {len(python.encode()) // 1000} KB": lambda: _check.references(
+            [(pathlib.Path("view.py"), python)]),
+    }
 
 
 def measure(quick: bool) -> dict[str, dict[str, float] | dict[str, int]]:

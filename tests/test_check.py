@@ -151,3 +151,18 @@ def test_sprite_cannot_write_is_one_line(tmp_path):
     result = run_command("sprite", "cog", "-o", str(tmp_path / "d"))
     assert result.returncode == 3 and result.stderr.startswith(f"tessivar sprite: cannot write {tmp_path / 'd'}: ")
     assert list((tmp_path / "d").iterdir()) == []
+
+
+@pytest.mark.parametrize("name, text, places", [
+    # Columns count characters, as editors do, not the bytes Python's parser counts.
+    ("wide.py", 'from tessivar_kit import render\nx = "héllo"; render("zz"); y = "€"; render("qq")\n',
+     [(2, 21), (2, 44)]),
+    ("wide.html", '<p>é€</p>{{ icon("zz") }}\n\n<b>ü</b> {% icon "qq" %}', [(1, 18), (3, 18)]),
+    # Many references on one line and on many lines each get their own place.
+    ("many.html", '{{ icon("zz") }}' * 3 + "\n" + '{% icon "qq" %}\n' * 2, [(1, 9), (1, 25), (1, 41), (2, 9), (3, 9)]),
+])
+def test_references_are_placed_by_line_and_character(name, text, places):
+    from tessivar_kit import _check
+
+    found = _check.references([(pathlib.Path(name), text)])
+    assert [(reference.line, reference.column) for reference in found] == places

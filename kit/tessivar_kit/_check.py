@@ -107,12 +107,16 @@ def references(files: "Iterable[tuple[pathlib.Path, str]]") -> list[Reference]:
 
 
 def _template_references(path: pathlib.Path, text: str, pattern: "re.Pattern[str]") -> "Iterator[Reference]":
+    from bisect import bisect_right
+
+    # Where each line starts, so that a file with many references is read once, not once a reference.
+    line_starts = [0, *(newline.end() for newline in re.finditer("\n", text))]
     for match in pattern.finditer(text):
         double, single, expression = match.groups()
         slug = double if double is not None else single
         start = match.start(1) - 1 if double is not None else match.start(2) - 1 if single is not None else match.start(3)
-        line = text.count("\n", 0, start) + 1
-        column = start - text.rfind("\n", 0, start)
+        line = bisect_right(line_starts, start)
+        column = start - line_starts[line - 1] + 1
         if slug is None:
             yield Reference(path, line, column, expression, "dynamic")
         else:
@@ -143,6 +147,7 @@ class _PythonReferences(ast.NodeVisitor):
         self.functions: set[str] = set()  # render, data_uri, get_icon as imported
         self.factories: set[str] = set()  # Sprite and Renderer as imported
         self.objects: set[str] = set()  # names bound to a Sprite or a Renderer
+        self._wide_characters: dict[int, tuple[list[int], list[int]]] = {}
 
     def visit_Import(self, node: ast.Import) -> None:
         for alias in node.names:
@@ -209,7 +214,32 @@ class _PythonReferences(ast.NodeVisitor):
         return False
 
     def _reference(self, node: ast.expr | ast.alias, text: str, kind: str) -> None:
+        from bisect import bisect_right
+
         # col_offset counts UTF-8 bytes; editors count characters.
-        line = self.lines[node.lineno - 1] if node.lineno <= len(self.lines) else ""
-        column = len(line.encode()[:node.col_offset].decode(errors="replace")) + 1
+        wide = self._wide_characters.get(node.lineno)
+        if wide is None:
+            line = self.lines[node.lineno - 1] if node.lineno <= len(self.lines) else ""
+            wide = self._wide_characters[node.lineno] = _wide_characters(line)
+        ends, extra = wide
+        before = bisect_right(ends, node.col_offset)
+        column = node.col_offset - (extra[before - 1] if before else 0) + 1
         self.found.append(Reference(self.path, node.lineno, column, text, kind))
+
+
+def _wide_characters(line: str) -> tuple[list[int], list[int]]:
+    """Where in the line's UTF-8 form each character of more than one byte
+    ends, and how many bytes more than characters the line has up to there."""
+    ends: list[int] = []
+    extra: list[int] = []
+    if line.isascii():
+        return ends, extra
+    position = more = 0
+    for character in line:
+        size = len(character.encode(errors="surrogatepass"))
+        position += size
+        if size > 1:
+            more += size - 1
+            ends.append(position)
+            extra.append(more)
+    return ends, extra

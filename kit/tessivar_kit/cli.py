@@ -38,7 +38,7 @@ if TYPE_CHECKING:
 SUCCESS = 0
 NOTHING_FOUND = 1
 BAD_USAGE = 2
-CANNOT_WRITE = 3
+IO_ERROR = 3
 BROKEN_INSTALLATION = 4
 INTERRUPTED = 130
 EXIT_STATUSES = f"""\
@@ -46,7 +46,7 @@ exit status:
   {SUCCESS}    success
   {NOTHING_FOUND}    nothing found: no icon matches, or an unknown slug; for check, an unknown or deprecated icon
   {BAD_USAGE}    bad usage: an unknown option, a missing or invalid argument
-  {CANNOT_WRITE}    a file or standard output could not be written, or no web browser opened
+  {IO_ERROR}    a file could not be read or written, standard output failed, or no web browser opened
   {BROKEN_INSTALLATION}    the installation is broken: the search index is missing or damaged
   {INTERRUPTED}  interrupted (Ctrl-C); no file is left half written
 """
@@ -113,7 +113,7 @@ def _interrupt(signal_number: int, frame: object) -> None:
 def _main(argv: "Sequence[str] | None") -> int:
     try:
         if sys.stdout is None:
-            raise CommandError("tessivar: standard output is closed", CANNOT_WRITE)
+            raise CommandError("tessivar: standard output is closed", IO_ERROR)
         arguments = _parser().parse_args(sys.argv[1:] if argv is None else list(argv))
         status: int = arguments.run(arguments)
         _flush_output()
@@ -144,7 +144,7 @@ def _flush_output() -> None:
     except OSError as error:
         _discard_output()
         raise CommandError(f"tessivar: cannot write to standard output: {error.strerror or error}",
-                           CANNOT_WRITE) from None
+                           IO_ERROR) from None
 
 
 def _discard_output() -> None:
@@ -167,7 +167,7 @@ def _output(text: str) -> None:
             raise
         _discard_output()
         raise CommandError(f"tessivar: cannot write to standard output: {error.strerror or error}",
-                           CANNOT_WRITE) from None
+                           IO_ERROR) from None
 
 
 def _parser() -> _Parser:
@@ -443,7 +443,7 @@ def _run_export(arguments: argparse.Namespace) -> int:
         pathlib.Path(os.path.realpath(directory)).mkdir(parents=True, exist_ok=True)
         _files.write_all(files)
     except OSError as error:
-        raise CommandError(f"tessivar export: cannot write to {directory}: {_reason(error)}", CANNOT_WRITE) from None
+        raise CommandError(f"tessivar export: cannot write to {directory}: {_reason(error)}", IO_ERROR) from None
     for path, icon in zip(files, icons):
         _output(str(path))
         _note_deprecated("export", icon)
@@ -463,14 +463,14 @@ def _run_gallery(arguments: argparse.Namespace) -> int:
     try:
         _files.write_all({path: page.encode()})
     except OSError as error:
-        raise CommandError(f"tessivar gallery: cannot write {path}: {_reason(error)}", CANNOT_WRITE) from None
+        raise CommandError(f"tessivar gallery: cannot write {path}: {_reason(error)}", IO_ERROR) from None
     _output(f"wrote {path} ({gallery.icon_count()} icons)")
     if arguments.open:
         import webbrowser
 
         if not webbrowser.open(pathlib.Path(os.path.realpath(path)).as_uri()):
             raise CommandError(f"tessivar gallery: no web browser could be opened; open {path} yourself",
-                               CANNOT_WRITE)
+                               IO_ERROR)
     return SUCCESS
 
 
@@ -499,7 +499,7 @@ def _write_sheet(command: str, icons: "Sequence[tessivar.Icon]", output: str, pr
     try:
         _files.write_all({path: sheet.encode() + b"\n"})
     except OSError as error:
-        raise CommandError(f"tessivar {command}: cannot write {path}: {_reason(error)}", CANNOT_WRITE) from None
+        raise CommandError(f"tessivar {command}: cannot write {path}: {_reason(error)}", IO_ERROR) from None
     _output(f"wrote {path} ({len(icons)} icons)")
 
 
@@ -514,9 +514,11 @@ def _run_check(arguments: argparse.Namespace) -> int:
         try:
             files.append((path, path.read_text(encoding="utf-8", errors="replace")))
         except OSError as error:
-            raise CommandError(f"tessivar check: cannot read {path}: {_reason(error)}", CANNOT_WRITE) from None
+            raise CommandError(f"tessivar check: cannot read {path}: {_reason(error)}", IO_ERROR) from None
     problems = dynamic = 0
     used: dict[str, tessivar.Icon] = {}
+    # A project names the same unknown icon again and again; look for its closest slugs once.
+    suggestions: dict[str, str] = {}
     for reference in _check.references(files):
         if reference.kind == "unread":
             print(f"tessivar check: {reference.place}: skipped, {reference.text}", file=sys.stderr)
@@ -526,7 +528,9 @@ def _run_check(arguments: argparse.Namespace) -> int:
         except UnknownIcon as error:
             named = f"unknown icon constant tessivar.{reference.text}" if reference.kind == "constant" else (
                 f"unknown icon {reference.text!r}")
-            _output(f"{reference.place}: {named}{_search.did_you_mean(error.slug)}")
+            if error.slug not in suggestions:
+                suggestions[error.slug] = _search.did_you_mean(error.slug)
+            _output(f"{reference.place}: {named}{suggestions[error.slug]}")
             problems += 1
             continue
         if icon is None:
