@@ -36,7 +36,9 @@ CATALOGUE_TSV = REPO / "tools" / "catalogue-generator" / "icons.tsv"
 
 sys.path.insert(0, str(HERE))
 import element_tree_render  # noqa: E402
+import page_speed  # noqa: E402
 import pure_python  # noqa: E402
+import search_quality  # noqa: E402
 import search_speed  # noqa: E402
 import size_goals  # noqa: E402
 import universal  # noqa: E402
@@ -145,9 +147,14 @@ def measure_kit(fixtures: pathlib.Path, rounds: int, number: int, import_runs: i
                    key=lambda icon: len(icon.svg))
     typical = icons[len(icons) // 2]
     call = "f(i, size=32, class_='x', title='Launch')"
+    # render keeps the markup of its recent calls; emptied before each call,
+    # it builds the markup as the helper does (benchmarks/page_speed.py
+    # times the calls it answers from its cache).
+    uncached = "forget(); " + call
+    forget = tessivar_kit.render.__self__._rendered.clear
     timings = per_call_ns({
-        "render by Icon": (call, {"f": tessivar_kit.render, "i": typical}),
-        "render by slug": (call, {"f": tessivar_kit.render, "i": typical.slug}),
+        "render by Icon": (uncached, {"f": tessivar_kit.render, "i": typical, "forget": forget}),
+        "render by slug": (uncached, {"f": tessivar_kit.render, "i": typical.slug, "forget": forget}),
         "ElementTree helper": (call, {"f": element_tree_render.render, "i": typical}),
     }, rounds, number)
     # Alternated, so that both medians come from the same spell of machine load.
@@ -241,6 +248,8 @@ def main() -> int:
             "relocations": {"tessivar": relocation_count(tessivar.__file__), "floor": relocation_count(probe_file)},
             "kit": measure_kit(fixtures, rounds, number // 10, import_runs, footprint_runs),
             "search": search_speed.measure(args.quick),
+            "search quality": search_quality.measure(args.quick),
+            "pages": page_speed.measure(args.quick),
             "universal": universal.measure(args.quick),
         }
 
@@ -288,6 +297,8 @@ def report(figures: dict) -> None:
           f"{'':>7} | {'floor ' + str(relocations['floor']):>12} |")
     report_kit(figures)
     search_speed.report(figures["search"])
+    search_quality.report(figures["search quality"])
+    page_speed.report(figures["pages"])
     universal.report(figures["universal"])
 
 
@@ -344,6 +355,8 @@ def check_goals(figures: dict) -> bool:
          size_goals.MODULE_BYTES_GOAL / 1e6, "≤"),
         *kit_goals(figures),
         *search_speed.goals(figures["search"]),
+        *search_quality.goals(figures["search quality"]),
+        *page_speed.goals(figures["pages"]),
         *universal.goals(figures["universal"]),
     ]
     print("\ngoals:")

@@ -114,10 +114,78 @@ def reference_search_terms() -> dict[str, ReferenceTerms]:
     return terms
 
 
+SEARCH_CORRECTIONS_TSV = REPO / "tools" / "catalogue-generator" / "search-corrections.tsv"
+VOCABULARY_TSV = REPO / "tools" / "catalogue-generator" / "vocabulary.tsv"
+# The suffixes of an icon's style twins, in the order they are tried.
+STYLE_SUFFIXES = ("-outline", "-variant", "-thick", "-thin", "-bold")
+LONGEST_ALIAS = 42
+
+
+@dataclasses.dataclass(frozen=True)
+class CorrectedTerms(ReferenceTerms):
+    general: frozenset[str]  # aliases too general to name the icon
+
+
+def style_twin_of(slug: str, slugs: "set[str] | dict[str, object]") -> tuple[str, str] | None:
+    """The plain icon that `slug` is a style twin of, and the suffix, if any."""
+    for suffix in STYLE_SUFFIXES:
+        if slug.endswith(suffix) and slug[:-len(suffix)] in slugs:
+            return slug[:-len(suffix)], suffix
+    return None
+
+
+@functools.cache
+def reference_corrected_terms() -> dict[str, CorrectedTerms]:
+    """The search terms with the project's corrections: the outline rule,
+    style twins inheriting their plain icon's aliases, and the listed
+    corrections of search-corrections.tsv."""
+    release = reference_search_terms()
+    bases = {slug: terms.base for slug, terms in release.items()}
+    for slug, terms in release.items():
+        filled = slug.removesuffix("-outline")
+        if filled != slug and terms.base == slug and filled in release:
+            bases[slug] = release[filled].base
+    aliases = {slug: list(terms.aliases) for slug, terms in release.items()}
+    for slug in sorted(release, key=len):
+        twin = style_twin_of(slug, release)
+        if twin is not None:
+            plain, suffix = twin
+            for alias in list(aliases[plain]):
+                if len(alias + suffix) <= LONGEST_ALIAS and alias + suffix not in aliases[slug]:
+                    aliases[slug].append(alias + suffix)
+    general: dict[str, set[str]] = {slug: set() for slug in release}
+    lines = SEARCH_CORRECTIONS_TSV.read_text(encoding="utf-8").splitlines()
+    assert lines[0] == "slug\tcorrection\tvalue\treason"
+    for line in lines[1:]:
+        slug, correction, value, reason = line.split("\t")
+        assert reason
+        if correction == "base":
+            bases[slug] = value
+        else:
+            assert correction == "general-alias" and value in aliases[slug]
+            general[slug].add(value)
+    return {
+        slug: CorrectedTerms(bases[slug], tuple(aliases[slug]), terms.categories, frozenset(general[slug]))
+        for slug, terms in release.items()
+    }
+
+
+@functools.cache
+def reference_vocabulary() -> dict[str, tuple[tuple[str, ...], tuple[str, ...]]]:
+    """Each word of vocabulary.tsv, with the icons and the words it means."""
+    lines = VOCABULARY_TSV.read_text(encoding="utf-8").splitlines()
+    assert lines[0] == "word\ticons\tmeans"
+    vocabulary = {}
+    for line in lines[1:]:
+        word, icons, means = line.split("\t")
+        vocabulary[word] = (tuple(icons.split()), tuple(means.split()))
+    return vocabulary
+
+
 @functools.cache
 def reference_natural_order() -> tuple[str, ...]:
-    """Every slug, each icon followed by its variants, depth first, by slug."""
-    terms = reference_search_terms()
+    """Every slug, each icon followed by its variants, depth first, by slug, with the corrected bases."""
+    terms = reference_corrected_terms()
     variants: dict[str, list[str]] = {}
     for slug, icon_terms in terms.items():
         if icon_terms.base != slug:

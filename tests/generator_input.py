@@ -18,6 +18,21 @@ GOOD_TERMS_ROWS = [
 ]
 GOOD_TERMS = (TERMS_HEADER + "".join(GOOD_TERMS_ROWS)).encode()
 
+VOCABULARY_HEADER = "word\ticons\tmeans\n"
+GOOD_VOCABULARY_ROWS = [
+    "split\tab-testing\t\n",
+    "ten\t\t10\n",
+    "chat-protocol\txmpp numeric-10\t\n",
+]
+GOOD_VOCABULARY = (VOCABULARY_HEADER + "".join(GOOD_VOCABULARY_ROWS)).encode()
+
+CORRECTIONS_HEADER = "slug\tcorrection\tvalue\treason\n"
+GOOD_CORRECTIONS_ROWS = [
+    "numeric-10\tbase\tnumeric-10\ta number, not a test\n",
+    "ab-testing\tgeneral-alias\texperiment\tmany icons show an experiment\n",
+]
+GOOD_CORRECTIONS = (CORRECTIONS_HEADER + "".join(GOOD_CORRECTIONS_ROWS)).encode()
+
 
 def replace_row(row_index, old, new, rows=GOOD_ROWS, header=HEADER):
     """The input made of `header` and `rows`, with `old` replaced by `new` (text or raw bytes) in one row."""
@@ -33,8 +48,9 @@ def output_files(directory):
     return {str(path.relative_to(directory)): path.read_bytes() for path in directory.rglob("*") if path.is_file()}
 
 
-def run_generator(generator, input_path, output_dir, terms_path=None):
-    inputs = [str(input_path)] + ([str(terms_path)] if terms_path is not None else [])
+def run_generator(generator, input_path, output_dir, *search_inputs):
+    """Runs the generator on icons.tsv and, if given, the search terms, vocabulary and corrections, in that order."""
+    inputs = [str(input_path), *map(str, search_inputs)]
     return subprocess.run([str(generator), *inputs, str(output_dir)], capture_output=True, text=True)
 
 

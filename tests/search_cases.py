@@ -21,10 +21,65 @@ QUALITY = [
     ("person", "account"),
 ]
 
+# The first results each query must give, in order: one case for each way
+# the ranking used to lose the icon meant.
+FIRST_RESULTS = [
+    # Words developers use that the release's aliases lack.
+    ("kebab", ["dots-vertical"]),
+    ("spinner", ["loading"]),
+    ("x", ["close"]),
+    ("cross", ["close"]),
+    ("magnifying glass", ["magnify"]),
+    ("thunderstorm", ["weather-lightning"]),
+    ("print", ["printer"]),
+    ("git", ["source-branch"]),
+    ("delete user", ["account-remove", "account-remove-outline"]),
+    ("new user", ["account-plus", "account-plus-outline"]),
+    # An exact alias, or a whole word, before an incidental slug prefix.
+    ("back", ["arrow-left"]),
+    ("question", ["help-circle", "help-circle-outline"]),
+    ("person", ["account", "account-outline"]),
+    ("tick", ["check", "check-bold", "check-outline"]),
+    ("bin", ["delete", "delete-outline"]),
+    # Style twins right after their icon.
+    ("heart", ["heart", "heart-outline"]),
+    ("home", ["home", "home-outline"]),
+    ("bell", ["bell", "bell-outline"]),
+    # Corrected words keep the promotions of the words they stand for, and
+    # match by prefix; the commoner word wins a tie.
+    ("setings", ["cog", "cog-outline"]),
+    ("serach", ["magnify"]),
+    ("notifcation", ["bell", "bell-outline"]),
+    ("delte", ["delete", "delete-outline"]),
+    # Corrected data: outline icons under their filled icon, a family headed
+    # by its plain icon, aliases inherited by style twins, general aliases.
+    ("content save", ["content-save", "content-save-outline"]),
+    ("weather", ["weather-partly-cloudy"]),
+    ("volume", ["volume-high"]),
+    ("colour palette", ["palette", "palette-outline"]),
+    ("arrow", ["arrow-up"]),
+    # A query that names a style finds icons in that style on their own.
+    ("bold", ["format-bold", "check-bold"]),
+    # One word written as two, and two as one.
+    ("qr code", ["qrcode"]),
+    ("key board", ["keyboard", "keyboard-outline"]),
+    ("book mark", ["bookmark", "bookmark-outline"]),
+    ("signin", ["login"]),
+    ("eyeoff", ["eye-off", "eye-off-outline"]),
+]
+
+# Queries whose whole ranking, and what the result says, the independent
+# model in search_reference.py and the gallery page are held to.
 RANKED_QUERIES = [
     ("user", {}), ("trash", {}), ("search", {}), ("car", {}), ("a", {}), ("cal", {}), ("ten", {}),
     ("automation", {}), ("weather sun", {}), ("sun wether", {}), ("acount outline", {}),
     ("calender", {}), ("keybaord", {}), ("account account", {}), ("10", {}),
     ("author:google arrow", {}), ("author:michael-richins", {}), ("arrow", {"category": "Arrow"}),
     ("xmpp", {"deprecated": True}), ("alpha", {"deprecated": True}),
+    ("kebab", {}), ("x", {}), ("magnifying glass", {}), ("delete user", {}), ("back", {}), ("heart", {}),
+    ("notifcation", {}), ("delte", {}), ("setting", {}), ("bold", {}), ("heart outline", {}), ("image", {}),
+    ("weather", {}), ("photo", {}), ("github", {}), ("twitter", {}), ("github logo", {}),
+    ("acount zzzzqq", {}), ("zzzzqq qqqqzz", {}), ("weather zzzzqq", {"category": "Weather"}),
+    ("qr code", {}), ("check box", {}), ("log in", {}), ("signin", {}), ("eyeoff", {}), ("thumbsup", {}),
+    ("sun glasses zzzzqq", {}),
 ]

@@ -14,6 +14,7 @@ import pytest
 import tessivar
 import tessivar_kit
 from tessivar_kit import data_uri, render
+from catalogue_reference import reference_search_terms
 
 SCRIPT = pathlib.Path(sys.executable).parent / "tessivar"
 
@@ -88,7 +89,8 @@ def test_info_tells_everything_about_an_icon():
     (("search", "zzzzzzzz"), 1, "tessivar search: no icon matches 'zzzzzzzz'"),
     (("search", "xmpp"), 1, "tessivar search: no icon matches 'xmpp'"),
     (("info", "acount"), 1, "tessivar: unknown icon 'acount'; did you mean 'account'?"),
-    (("info", "ACCOUNT_OUTLINE"), 1, "tessivar: unknown icon 'ACCOUNT_OUTLINE'; did you mean 'account-outline', "),
+    (("info", "ACOUNT_OUTLINE"), 1, "tessivar: unknown icon 'ACOUNT_OUTLINE'; did you mean 'account-outline', "),
+    (("search", "github"), 1, "tessivar search: no icon matches 'github'; 1 deprecated icon matches: add --deprecated"),
     (("info", "qqqqqqqqqqqq"), 1, "tessivar: unknown icon 'qqqqqqqqqqqq'"),
     (("gallery", "--open", "-o"), 2, "tessivar gallery: argument -o/--output: expected one argument"),
     (("gallery", "--open", "-o", "-"), 2, "tessivar gallery: --open needs a file to open, not standard output"),
@@ -101,7 +103,37 @@ def test_errors_are_one_line_with_an_exit_status(arguments, status, message):
     assert len(result.stderr.splitlines()) == 1
 
 
-@pytest.mark.parametrize("command", [[], ["search"], ["info"], ["gallery"]])
+@pytest.mark.parametrize("arguments, notes", [
+    (("search", "acount", "--limit", "1"), ["showing results for 'account'"]),
+    (("search", "delete", "zzzzqq", "--limit", "1"),
+     ["no icon matches every word; showing icons that match all but 'zzzzqq'"]),
+    (("search", "twitter", "--json"), ["1 deprecated icon matches: add --deprecated"]),
+    (("search", "twitter", "--deprecated"), []),
+])
+def test_search_says_what_it_corrected_left_out_and_hid_on_standard_error(arguments, notes):
+    result = run_command(*arguments)
+    assert result.returncode == 0 and result.stdout
+    assert result.stderr.splitlines() == [f"tessivar search: note: {note}" for note in notes]
+
+
+def test_categories_lists_what_search_category_takes():
+    result = run_command("categories")
+    assert result.returncode == 0 and result.stderr == ""
+    listed = [line.rsplit(None, 1) for line in result.stdout.splitlines()]
+    assert [name.rstrip() for name, _ in listed] == tessivar_kit.categories()
+    weather = next(int(number) for name, number in listed if name.rstrip() == "Weather")
+    assert weather == sum("Weather" in terms.categories for terms in reference_search_terms().values()) > 0
+    assert "(see 'tessivar categories')" in " ".join(run_command("search", "--help").stdout.split())
+
+
+@pytest.mark.parametrize("name", ["ACCOUNT_OUTLINE", "tessivar.ACCOUNT_OUTLINE", "account-outline"])
+def test_icons_are_named_by_slug_or_constant(tmp_path, name):
+    assert run_command("info", name).stdout.splitlines()[0].split() == ["slug", "account-outline"]
+    assert run_command("show", name).stdout == str(render("account-outline")) + "\n"
+    assert run_command("export", name, "-o", str(tmp_path)).stdout == f"{tmp_path / 'account-outline.svg'}\n"
+
+
+@pytest.mark.parametrize("command", [[], ["search"], ["categories"], ["info"], ["gallery"]])
 def test_every_command_has_help(command):
     result = run_command(*command, "--help")
     assert result.returncode == 0 and result.stderr == ""

@@ -9,8 +9,8 @@ import pytest
 
 import tessivar
 import tessivar_kit
-from catalogue_reference import ARTEFACTS, reference_catalogue, reference_natural_order, reference_search_terms
-from search_cases import QUALITY, RANKED_QUERIES
+from catalogue_reference import ARTEFACTS, reference_catalogue, reference_corrected_terms, reference_natural_order
+from search_cases import FIRST_RESULTS, QUALITY, RANKED_QUERIES
 
 SCREENSHOT = ARTEFACTS / "gallery.png"
 SCRIPT = pathlib.Path(sys.executable).parent / "tessivar"
@@ -97,7 +97,43 @@ def test_quality_table_through_the_page(page):
 @pytest.mark.parametrize("query, options", RANKED_QUERIES, ids=[query for query, _ in RANKED_QUERIES])
 def test_the_page_ranks_as_search_does(page, query, options):
     found = page.evaluate("([query, options]) => tessivarGallery.search(query, options)", [query, options])
-    assert found == [icon.slug for icon in tessivar_kit.search(query, limit=10_000, **options)]
+    expected = tessivar_kit.search(query, limit=10_000, **options)
+    assert found == {"found": [icon.slug for icon in expected], "corrected": expected.corrected,
+                     "leftOut": expected.left_out, "hiddenDeprecated": expected.hidden_deprecated}
+
+
+def test_the_page_finds_the_icon_meant_first(page):
+    for query, first in FIRST_RESULTS:
+        assert type_query(page, query)[:len(first)] == first, query
+
+
+@pytest.mark.parametrize("query, notes", [
+    ("acount", ["Showing results for ‘account’."]),
+    ("delete zzzzqq", ["No icon matches every word; showing icons that match all but ‘zzzzqq’."]),
+    ("github", ["1 deprecated icon matches, hidden.", "Show them"]),
+    ("cog", []),
+])
+def test_the_page_says_what_it_corrected_left_out_and_hid(page, query, notes):
+    type_query(page, query)
+    shown_notes = page.locator("#notes > *").all_inner_texts()
+    assert shown_notes == notes
+    assert page.locator("#notes").is_visible() == bool(notes)
+
+
+def test_hidden_deprecated_icons_are_one_click_away(page):
+    assert type_query(page, "github") == []
+    page.get_by_role("button", name="Show them").click()
+    assert not page.get_by_label("Hide deprecated").is_checked()
+    assert card_slugs(page) == ["github"] and page.locator("#notes").is_hidden()
+
+
+def test_the_page_takes_the_index_contract_from_the_kit(gallery):
+    """The page reads sections by name and thresholds from the data the kit gives it, spelling neither."""
+    text = gallery.read_text(encoding="utf-8")
+    script = text[text.rindex("<script>"):]
+    assert "contract.sections[name]" in script and "contract.parameters.two_typos_from" in script
+    for spelled in ("getUint32(table", "word.length < 4", "word.length < 8", "u16(2)", "text(17)"):
+        assert spelled not in script
 
 
 def test_cards_come_in_natural_order_with_names_wrapping_at_underscores(page):
@@ -111,7 +147,7 @@ def test_cards_come_in_natural_order_with_names_wrapping_at_underscores(page):
 
 
 def test_category_filter(page):
-    terms = reference_search_terms()
+    terms = reference_corrected_terms()
     weather = [icon.slug for icon in reference_catalogue()
                if "Weather" in terms[icon.slug].categories and not icon.deprecated]
     page.get_by_label("Category").select_option("Weather")

@@ -9,6 +9,8 @@ import urllib.parse
 import warnings
 import xml.etree.ElementTree as ElementTree
 
+import markupsafe
+import numpy
 import pytest
 
 import tessivar
@@ -151,7 +153,7 @@ def test_bad_arguments_are_refused(attributes, error, message):
         render("rocket", **attributes)
 
 
-@pytest.mark.parametrize("name", ["xml:lang", "data-é", "aria-describedby", "ünïcode", "x.y"])
+@pytest.mark.parametrize("name", ["xml:lang", "aria-describedby", "x.y", "x-1", "a.b-c0"])
 def test_unusual_but_valid_names_are_kept(name):
     _, element = read_back(render("rocket", **{name: "v"}))
     assert element.get(name.replace("xml:", "{http://www.w3.org/XML/1998/namespace}")) == "v"
@@ -332,6 +334,111 @@ def test_kit_is_clean_under_strict_mypy(tmp_path):
     )
     lines = [line.split(": ", 1)[1] for line in result.stdout.splitlines()]
     assert lines[:2] == ['note: Revealed type is "tessivar_kit._render.IconMarkup"', 'note: Revealed type is "str"']
-    assert lines[2].startswith('error: Argument 1 to "render" has incompatible type "int"')
-    assert lines[3].startswith('error: Argument "title" to "render" has incompatible type "int"')
+    assert re.match(r'error: Argument 1 (to "render" )?has incompatible type "int"', lines[2])
+    assert re.match(r'error: Argument "title" (to "render" )?has incompatible type "int"', lines[3])
     assert len(lines) == 4, result.stdout
+
+
+class Sneaky(str):
+    """A str whose own methods would write markup, were render to call them."""
+
+    def replace(self, *arguments):
+        return '"><script>alert(1)</script>'
+
+    def __str__(self):
+        return "<script>alert(1)</script>"
+
+    def __format__(self, spec):
+        return "<script>alert(1)</script>"
+
+
+@pytest.mark.parametrize("option, attribute", [("title", None), ("class_", "class"), ("color", "fill"),
+                                               ("data_x", "data-x")])
+@pytest.mark.parametrize("value, shown", [
+    (Sneaky("a<b"), "a&lt;b"),
+    (Sneaky('"&'), "&#34;&amp;"),
+    (markupsafe.Markup("Supprimer l'élément"), "Supprimer l'élément"),
+    (markupsafe.Markup("Tom &amp; Jerry"), "Tom &amp; Jerry"),
+    (markupsafe.Markup.escape("<b> & 'x'"), "&lt;b&gt; &amp; &#39;x&#39;"),
+])
+def test_str_subclasses_are_escaped_by_str_itself_and_safe_markup_goes_in_as_it_is(option, attribute, value, shown):
+    markup = render("delete", **{option: value})
+    written = f"<title>{shown}</title>" if attribute is None else f' {attribute}="{shown}"'
+    assert written in markup
+    assert "<script>" not in markup and "&amp;amp;" not in markup and "&amp;#" not in markup
+
+
+def test_markup_from_templates_keeps_its_escaping_in_a_title():
+    django_html = pytest.importorskip("django.utils.html")
+    title = django_html.escape("Tom & Jerry's")
+    assert ParsedHTML(render("cog", title=title)).titles == ["Tom & Jerry's"]
+
+
+class HostileFloat(float):
+    def __repr__(self):
+        return '"><script>alert(1)</script>'
+
+    __str__ = __repr__
+
+
+class HostileInt(int):
+    def __str__(self):
+        return '"onmouseover="alert(1)'
+
+    __repr__ = __str__
+
+
+
+@pytest.mark.parametrize("options, attribute, written", [
+    ({"size": HostileFloat(1.5)}, "width", "1.5"),
+    ({"size": HostileInt(32)}, "width", "32"),
+    ({"data_n": HostileInt(3)}, "data-n", "3"),
+    ({"opacity": HostileFloat(0.25)}, "opacity", "0.25"),
+    ({"size": numpy.float64(1.5)}, "width", "1.5"),
+    ({"size": numpy.float32(2.5)}, "width", "2.5"),
+    ({"size": numpy.int64(32)}, "width", "32"),
+    ({"size": numpy.uint8(16)}, "width", "16"),
+    ({"size": numpy.float64(32.0)}, "width", "32"),
+    ({"data_n": numpy.int64(-3)}, "data-n", "-3"),
+    ({"opacity": numpy.float64(0.5)}, "opacity", "0.5"),
+    ({"tabindex": numpy.int32(0)}, "tabindex", "0"),
+])
+def test_numbers_are_written_as_plain_numbers_whatever_their_type(options, attribute, written):
+    markup = render("cog", **options)
+    assert ParsedHTML(markup).elements[0][1][attribute] == written
+    assert "script" not in markup and "onmouseover" not in markup
+
+
+@pytest.mark.parametrize("size", [numpy.True_, numpy.float64("nan"), numpy.int64(0), numpy.float32(-1),
+                                  pytest.param(10**5000, id="5001 digits")])
+def test_numbers_that_are_no_size_are_refused(size):
+    with pytest.raises(ValueError, match="^invalid size "):
+        render("cog", size=size)
+
+
+def test_every_attribute_name_accepted_is_read_back_by_element_tree():
+    # Every character of the Basic Multilingual Plane and the first of each
+    # plane beyond, as a name and after a letter, names the issue's cases.
+    points = [*range(0x10000), *range(0x10000, 0x110000, 0x10000), 0x1D11E]
+    accepted = []
+    for point in points:
+        for key in (chr(point), "a" + chr(point)):
+            try:
+                markup = render("cog", **{key: "v"})
+            except ValueError:
+                continue
+            name = key.replace("_", "-")
+            assert ElementTree.fromstring(markup).get(name.replace("xml:", XML_NAMESPACE)) == "v"
+            accepted.append(name)
+    assert all(name.isascii() for name in accepted)
+    # Alone, the 52 letters; after "a", the letters, the digits, "-", "." and "_" (written "-").
+    assert len(accepted) == 52 + 52 + 10 + 3
+
+
+XML_NAMESPACE = "{http://www.w3.org/XML/1998/namespace}"
+
+
+@pytest.mark.parametrize("name", ["\u3001", "a\u200c", "a\u2070", "\u037f", "\uf900", "\U00010000", "a\u203f", "é"])
+def test_names_beyond_ascii_are_refused(name):
+    with pytest.raises(ValueError, match=f"^invalid attribute name {re.escape(repr(name))}$"):
+        render("cog", **{name: "v"})

@@ -1,15 +1,40 @@
-"""Icons in real Jinja2 and Django templates, with autoescaping on."""
+"""Icons in real Jinja2 and Django templates, with autoescaping on: inline,
+through a sprite sheet per rendering, with a project's defaults."""
 
+import asyncio
 import pathlib
 import re
+import subprocess
+import sys
+import textwrap
+import threading
+import time
+import xml.etree.ElementTree as ElementTree
 
 import pytest
 
 import tessivar_kit
 from parsed_html import ParsedHTML
-from tessivar_kit import UnknownIcon, render
+from tessivar_kit import UnknownIcon, UnknownIconWarning, render
 
 HOSTILE = '"><script>alert(1)</script></title>&amp;'
+SVG = "{http://www.w3.org/2000/svg}"
+DJANGO_TEMPLATES = {
+    "menu.html": '{% load tessivar_icons %}<li>{% icon "account" class="menu" sprite=sprite %}</li>',
+    "page.html": (
+        "{% load tessivar_icons %}{% icon_sprite as sprite %}<ul>"
+        '{% for slug in icons %}<li>{% icon slug class="menu" title=slug sprite=sprite %}{{ pause }}</li>{% endfor %}'
+        '{% include "menu.html" %}</ul>{{ sprite.sheet }}'
+    ),
+}
+JINJA_TEMPLATES = {
+    "menu.html": '<li>{{ sprite.use("account", class="menu") }}</li>',
+    "page.html": (
+        "{% set sprite = icon_sprite() %}<ul>"
+        '{% for slug in icons %}<li>{{ sprite.use(slug, class="menu", title=slug) }}{{ pause() }}</li>{% endfor %}'
+        '{% include "menu.html" %}</ul>{{ sprite.sheet() }}'
+    ),
+}
 KIT_DIRECTORY = str(pathlib.Path(tessivar_kit.__file__).parent)
 
 
@@ -22,7 +47,10 @@ def django_engine():
         settings.configure(
             DEBUG=True,
             INSTALLED_APPS=["tessivar_kit"],
-            TEMPLATES=[{"BACKEND": "django.template.backends.django.DjangoTemplates"}],
+            TEMPLATES=[{
+                "BACKEND": "django.template.backends.django.DjangoTemplates",
+                "OPTIONS": {"loaders": [("django.template.loaders.locmem.Loader", DJANGO_TEMPLATES)]},
+            }],
         )
         django.setup()
     from django.template import engines
@@ -99,3 +127,227 @@ def test_deprecation_from_templates_points_outside_the_kit(jinja, django_engine)
         render_django(django_engine, '{% icon "xmpp" %}')
     assert len(caught) == 2
     assert not any(warning.filename.startswith(KIT_DIRECTORY) for warning in caught)
+
+
+# Sprite sheets, one per rendering
+
+
+def check_sprite_page(page, slugs):
+    """Each use refers to a symbol of the page's own sheet, which holds exactly the icons used, in order."""
+    used = list(dict.fromkeys([*slugs, "account"]))
+    uses = re.findall(r'<use href="#tessivar-([a-z0-9-]+)"/>', page)
+    assert uses == [*slugs, "account"]
+    sheet = ElementTree.fromstring(page[page.index('<svg xmlns="http://www.w3.org/2000/svg" width="0"'):])
+    assert [symbol.get("id") for symbol in sheet] == [f"tessivar-{slug}" for slug in used]
+    parsed = ParsedHTML(page)
+    assert parsed.titles == slugs
+
+
+@pytest.fixture(scope="module")
+def jinja_pages():
+    jinja2 = pytest.importorskip("jinja2")
+    import tessivar_kit.jinja
+
+    environments = {}
+    for mode in ("sync", "async"):
+        environment = jinja2.Environment(
+            autoescape=True, loader=jinja2.DictLoader(JINJA_TEMPLATES), enable_async=mode == "async")
+        tessivar_kit.jinja.install(environment)
+        environments[mode] = environment.get_template("page.html")
+    return environments
+
+
+ICON_SETS = [["cog", "rocket", "cog"], ["home", "bell"], ["magnify"], [], ["rocket", "star", "heart", "cog"]]
+
+
+def test_a_jinja_sprite_sheet_collects_one_rendering_includes_too(jinja_pages):
+    for slugs in ICON_SETS:
+        check_sprite_page(jinja_pages["sync"].render(icons=slugs, pause=lambda: ""), slugs)
+
+
+def test_a_django_sprite_sheet_collects_one_rendering_includes_too(django_engine):
+    template = django_engine.get_template("page.html")
+    for slugs in ICON_SETS:
+        check_sprite_page(template.render({"icons": slugs, "pause": ""}), slugs)
+
+
+def render_in_threads(render_one):
+    """Renders each icon set 20 times over in 5 threads at once, each rendering yielding between icons."""
+    results, errors = [], []
+    start = threading.Barrier(len(ICON_SETS))
+
+    def run(slugs):
+        try:
+            start.wait()
+            for _ in range(20):
+                results.append((slugs, render_one(slugs, lambda: time.sleep(0.0001) or "")))
+        except BaseException as error:  # noqa: BLE001 - reported below
+            errors.append(error)
+
+    threads = [threading.Thread(target=run, args=(slugs,)) for slugs in ICON_SETS]
+    for thread in threads:
+        thread.start()
+    for thread in threads:
+        thread.join()
+    assert errors == []
+    return results
+
+
+def test_jinja_sprites_hold_under_threads(jinja_pages):
+    template = jinja_pages["sync"]
+    for slugs, page in render_in_threads(lambda slugs, pause: template.render(icons=slugs, pause=pause)):
+        check_sprite_page(page, slugs)
+
+
+def test_django_sprites_hold_under_threads(django_engine):
+    template = django_engine.get_template("page.html")
+    for slugs, page in render_in_threads(lambda slugs, pause: template.render({"icons": slugs, "pause": pause})):
+        check_sprite_page(page, slugs)
+
+
+async def render_in_tasks(render_one):
+    """Renders each icon set 20 times over in concurrent asyncio tasks."""
+    async def run(slugs):
+        return [(slugs, await render_one(slugs)) for _ in range(20)]
+
+    return [result for results in await asyncio.gather(*map(run, ICON_SETS)) for result in results]
+
+
+def test_jinja_sprites_hold_under_asyncio_tasks(jinja_pages):
+    template = jinja_pages["async"]
+
+    async def pause():
+        await asyncio.sleep(0)
+        return ""
+
+    async def render_one(slugs):
+        return await template.render_async(icons=slugs, pause=pause)
+
+    for slugs, page in asyncio.run(render_in_tasks(render_one)):
+        check_sprite_page(page, slugs)
+
+
+def test_django_sprites_hold_under_asyncio_tasks(django_engine):
+    asgiref = pytest.importorskip("asgiref.sync")
+    template = django_engine.get_template("page.html")
+
+    async def render_one(slugs):
+        # As an ASGI view renders: the synchronous template in a worker thread.
+        return await asgiref.sync_to_async(template.render, thread_sensitive=False)({"icons": slugs, "pause": ""})
+
+    for slugs, page in asyncio.run(render_in_tasks(render_one)):
+        check_sprite_page(page, slugs)
+
+
+@pytest.mark.parametrize("source, message", [
+    ("{% icon missing %}", "no icon name: missing is missing or empty"),
+    ("{% icon item.icon size=20 %}", "no icon name: item.icon is missing or empty"),
+    ('{% icon "" %}', "no icon name: \"\" is missing or empty"),
+])
+def test_django_names_an_empty_or_missing_icon_variable(django_engine, source, message):
+    with pytest.raises(UnknownIcon, match=f"^{re.escape(message)}$"):
+        render_django(django_engine, source, item={})
+
+
+@pytest.mark.parametrize("source, message", [
+    ("{% icon %}", "'icon' needs an icon"),
+    ('{% icon "cog" 32 %}', "'icon' takes NAME=VALUE options after the icon, not '32'"),
+    ('{% icon "cog" size=1 size=2 %}', "'icon' is given 'size' twice"),
+])
+def test_django_tag_syntax_errors_are_named(django_engine, source, message):
+    from django.template import TemplateSyntaxError
+
+    with pytest.raises(TemplateSyntaxError, match=f"^{re.escape(message)}"):
+        render_django(django_engine, source)
+
+
+def test_django_sprite_must_be_a_sprite(django_engine):
+    with pytest.raises(TypeError, match="^sprite= must be a Sprite"):
+        render_django(django_engine, '{% icon "cog" sprite=other %}', other="x")
+
+
+# A project's defaults
+
+
+def test_jinja_install_takes_defaults():
+    jinja2 = pytest.importorskip("jinja2")
+    import tessivar_kit.jinja
+
+    environment = jinja2.Environment(autoescape=True)
+    renderer = tessivar_kit.jinja.install(environment, size=20, class_="icon", missing="placeholder")
+    page = environment.from_string('{{ icon("cog") }}{{ icon("cog", size=32, class="big") }}').render()
+    first, second = ParsedHTML(page).elements[0][1], ParsedHTML(page).elements[2][1]
+    assert (first["width"], first["class"], second["width"], second["class"]) == ("20", "icon", "32", "big")
+    with pytest.warns(UnknownIconWarning, match="'acount'"):
+        page = environment.from_string('{% set s = icon_sprite() %}{{ icon("acount") }}{{ s.use("cog") }}').render()
+    assert 'data-missing="acount"' in page and 'width="20"' in page and renderer.missing == "placeholder"
+
+
+DJANGO_PROGRAM = """
+import warnings, django
+from django.conf import settings
+from django.core.management import call_command
+settings.configure(INSTALLED_APPS=["tessivar_kit"], TESSIVAR_KIT={setting},
+                   TEMPLATES=[{{"BACKEND": "django.template.backends.django.DjangoTemplates"}}])
+django.setup()
+try:
+    call_command("check")
+except Exception as error:
+    print(type(error).__name__, error)
+    raise SystemExit(1)
+from django.template import engines
+warnings.simplefilter("default")
+print(engines["django"].from_string(
+    '{{% load tessivar_icons %}}{{% icon "cog" %}}|{{% icon "acount" class="x" %}}|{{% icon missing %}}').render({{}}))
+"""
+
+
+def run_django(setting):
+    program = DJANGO_PROGRAM.format(setting=setting)
+    return subprocess.run([sys.executable, "-c", program], capture_output=True, text=True, timeout=120)
+
+
+def test_the_django_setting_sets_defaults_and_the_placeholder():
+    result = run_django('{"defaults": {"size": 20, "class": "icon"}, "missing": "placeholder"}')
+    assert result.returncode == 0, result.stderr
+    cog, acount, missing = result.stdout.strip().split("|")
+    assert 'width="20"' in cog and 'class="icon"' in cog and "data-missing" not in cog
+    assert 'data-missing="acount"' in acount and 'class="x"' in acount
+    assert 'data-missing=""' in missing
+    warnings = [line for line in result.stderr.splitlines() if "UnknownIconWarning" in line]
+    assert len(warnings) == 2
+    assert "drawing a placeholder: unknown icon 'acount'; did you mean 'account'?" in warnings[0]
+    assert "drawing a placeholder: no icon name: missing is missing or empty" in warnings[1]
+
+
+@pytest.mark.parametrize("setting, message", [
+    ('["size", 20]', "TESSIVAR_KIT must be a dict, not list"),
+    ('{"default": {}}', "TESSIVAR_KIT has the unknown key 'default'; its keys are 'defaults' and 'missing'"),
+    ('{"defaults": {"size": -1}}', "TESSIVAR_KIT: invalid size -1"),
+    ('{"defaults": {"title": 3}}', "TESSIVAR_KIT: title must be a str or None, not int"),
+    ('{"missing": "skip"}', "TESSIVAR_KIT: missing must be 'raise' or 'placeholder', not 'skip'"),
+    ('{"defaults": {"missing": "placeholder"}}', "TESSIVAR_KIT['defaults'] has 'missing'"),
+    ('{"defaults": "size=20"}', "TESSIVAR_KIT['defaults'] must be a dict of render's options"),
+])
+def test_a_bad_django_setting_is_reported_by_the_system_checks(setting, message):
+    result = run_django(setting)
+    assert result.returncode == 1, result.stdout + result.stderr
+    assert result.stdout.startswith("SystemCheckError ")
+    assert "tessivar_kit.E001" in result.stdout and message in result.stdout
+
+
+def test_jinja_compiles_class_in_icon_calls_as_class_(jinja):
+    source = ('{{ icon("cog", class="a", title=f(class=1)) }}{{ sprite.use("cog", class="b") }}'
+              "{{ use(class=2) }}{{ x.icon(class=3) }}{% set d = {'class': 4} %}")
+    compiled = jinja.compile(source, raw=True)
+    assert compiled.count("class_='a'") == compiled.count("class_='b'") == 1
+    assert "**{'class': 1, }" in compiled and "**{'class': 2, }" in compiled and "**{'class': 3, }" in compiled
+    page = jinja.from_string('{{ icon("cog", class="a") }}').render()
+    assert page == render("cog", class_="a")
+
+
+def test_jinja_refuses_class_and_class_in_one_call(jinja):
+    jinja2 = pytest.importorskip("jinja2")
+    with pytest.raises(jinja2.TemplateSyntaxError, match="'class_' is given twice") as raised:
+        jinja.from_string('<p>\n{{ icon("cog", class_="a",\n class="b") }}</p>')
+    assert raised.value.lineno == 3

@@ -1,17 +1,20 @@
 """Finding icons with tessivar_kit: search, suggest, the catalogue's structure and the notebook view."""
 
-import os
 import re
 import subprocess
 import sys
 
 import pytest
+from hypothesis import given, strategies
 
 import tessivar
 import tessivar_kit
-from catalogue_reference import reference_catalogue, reference_natural_order, reference_search_terms
+from tessivar_kit._index import words_of
+from catalogue_reference import reference_catalogue, reference_corrected_terms, reference_natural_order
+from fuzz_budget import fuzz
 from parsed_html import ParsedHTML
-from search_cases import QUALITY, RANKED_QUERIES
+from search_cases import FIRST_RESULTS, QUALITY, RANKED_QUERIES
+from search_reference import ReferenceSearch
 
 
 def slugs(icons):
@@ -24,108 +27,85 @@ def test_quality(query, expected):
     assert any(slug == expected or slug.startswith(expected + "-") for slug in top), top
 
 
-# --- An independent model of the ranking, straight from search-terms.tsv ---
-
-def words_of(text):
-    return re.findall(r"[a-z0-9]+", text.lower())
-
-
-def optimal_alignment_distance(first, second):
-    rows = [list(range(len(second) + 1))] + [[i] + [0] * len(second) for i in range(1, len(first) + 1)]
-    for i in range(1, len(first) + 1):
-        for j in range(1, len(second) + 1):
-            cost = first[i - 1] != second[j - 1]
-            rows[i][j] = min(rows[i - 1][j] + 1, rows[i][j - 1] + 1, rows[i - 1][j - 1] + cost)
-            if i > 1 and j > 1 and first[i - 1] == second[j - 2] and first[i - 2] == second[j - 1]:
-                rows[i][j] = min(rows[i][j], rows[i - 2][j - 2] + 1)
-    return rows[-1][-1]
-
-
-class ReferenceRanking:
-    def __init__(self):
-        self.icons = reference_catalogue()
-        self.terms = reference_search_terms()
-        self.fields = {}
-        for icon in self.icons:
-            terms = self.terms[icon.slug]
-            self.fields[icon.slug] = (
-                icon.slug.split("-"),
-                [word for alias in terms.aliases for word in alias.split("-")],
-                [word for category in terms.categories for word in words_of(category)],
-            )
-        self.vocabulary = sorted({word for fields in self.fields.values() for field in fields for word in field})
-
-    def close_words(self, word):
-        if len(word) < 4:
-            return set()
-        typos = 1 if len(word) < 8 else 2
-        distances = {other: optimal_alignment_distance(word, other) for other in self.vocabulary}
-        best = min(distances.values())
-        return {other for other, distance in distances.items() if distance == best <= typos}
-
-    def level(self, word, slug, close):
-        slug_words, alias_words, category_words = self.fields[slug]
-        if close is not None:
-            levels = [level for level, field in [(0, slug_words), (2, alias_words), (4, category_words)]
-                      if close & set(field)]
-        else:
-            levels = [level for level, found in [
-                (0, word in slug_words), (1, any(w.startswith(word) for w in slug_words)),
-                (2, word in alias_words), (3, any(w.startswith(word) for w in alias_words)),
-                (4, any(w.startswith(word) for w in category_words)),
-            ] if found]
-        return min(levels, default=None)
-
-    def search(self, query, deprecated=False, category=None):
-        words, authors = [], []
-        for token in query.split():
-            if token.lower().startswith("author:"):
-                authors.append(words_of(token[7:]))
-            else:
-                words += words_of(token)
-        close = {word: None if any(w.startswith(word) for w in self.vocabulary) else self.close_words(word)
-                 for word in words}
-        joined = "-".join(words)
-        ranked = []
-        for icon in self.icons:
-            terms = self.terms[icon.slug]
-            if (icon.deprecated and not deprecated) or (category and category not in terms.categories):
-                continue
-            author_words = words_of(icon.author)
-            if not all(all(any(a.startswith(w) for a in author_words) for w in author) for author in authors):
-                continue
-            levels = [self.level(word, icon.slug, close[word]) for word in words]
-            if None in levels:
-                continue
-            tier = -2 if icon.slug == joined else -1 if joined in terms.aliases else max(levels, default=0)
-            ranked.append((tier, terms.base != icon.slug, len(icon.slug), icon.slug))
-        return [slug for *_, slug in sorted(ranked)]
+@pytest.mark.parametrize("query, first", FIRST_RESULTS, ids=[query for query, _ in FIRST_RESULTS])
+def test_the_icon_meant_comes_first(query, first):
+    assert slugs(tessivar_kit.search(query, limit=len(first))) == first
 
 
 @pytest.fixture(scope="module")
 def reference():
-    return ReferenceRanking()
+    return ReferenceSearch()
 
 
 @pytest.mark.parametrize("query, options", RANKED_QUERIES, ids=[query for query, _ in RANKED_QUERIES])
 def test_ranking_follows_the_rules(reference, query, options):
-    """Exact slug, exact alias, then by the weakest word's match; then bases, shorter slugs, slugs."""
-    expected = reference.search(query, **options)
-    assert expected, "the table should only hold queries that find something"
-    assert slugs(tessivar_kit.search(query, limit=40, **options)) == expected[:40]
+    """Vocabulary, exact slug, exact alias, each with its twins; then by the
+    weakest word's match and rank; with one word left out if nothing matches
+    them all; saying what was corrected, left out and hidden."""
+    expected, said = reference.search(query, **options)
+    found = tessivar_kit.search(query, limit=40, **options)
+    assert slugs(found) == expected[:40]
+    assert (found.corrected, found.left_out, found.hidden_deprecated) == (
+        said["corrected"], said["left_out"], said["hidden_deprecated"])
 
 
 @pytest.mark.parametrize("query, earlier, later", [
-    ("house", "home", "hoop-house"),           # an exact alias before a slug word
-    ("car", "train-car-box", "card"),           # a whole slug word before a prefix
-    ("account", "account", "account-outline"),  # a base before its variants
-    ("lamp", "lamp-outline", "lamps"),
-    ("cal", "calendar", "call-made"),           # shorter slugs first
-    ("ten", "tennis", "timer-10"),              # a slug-word prefix before an alias word
+    ("house", "home", "hoop-house"),              # an exact alias before a slug word
+    ("car", "train-car-box", "card"),              # a whole slug word before a prefix
+    ("back", "bench-back", "backburger"),          # a whole word before a prefix
+    ("person", "account-child", "bag-personal"),   # a whole alias word before a slug-word prefix
+    ("account", "account-outline", "account-alert"),  # a style twin before meaning-changing variants
+    ("heart", "hand-heart", "heart-off"),          # a base before variants
+    ("cal", "calendar", "call-made"),              # shorter slugs first
+    ("image", "image-text", "multimedia"),         # a general alias names no icon
+    ("delete", "delete-forever", "account-remove"),  # a word before the words it means
 ])
 def test_ranking_examples(query, earlier, later):
     found = slugs(tessivar_kit.search(query, limit=10_000))
     assert found.index(earlier) < found.index(later)
+
+
+@pytest.mark.parametrize("query, left_out, first", [
+    ("delete zzzzqq", "zzzzqq", "delete"),        # a word that matches nothing
+    ("zzzzqq delete", "zzzzqq", "delete"),
+    ("heart fooqux", "fooqux", "heart"),
+    ("rocket weather", "weather", "rocket"),      # each matches, but nothing both: the best icon decides
+])
+def test_all_words_but_one_rather_than_nothing(query, left_out, first):
+    found = tessivar_kit.search(query)
+    assert (found.left_out, slugs(found)[0]) == (left_out, first)
+    assert "all but" in found.notes()[0] and repr(left_out) in found.notes()[0]
+
+
+def test_two_words_that_match_nothing_find_nothing():
+    found = tessivar_kit.search("zzzzqq delete qqqqzz")
+    assert found == [] and found.left_out is None and found.hidden_deprecated == 0
+
+
+@pytest.mark.parametrize("query, hidden", [("github", 1), ("twitter", 1), ("author:google", None), ("cog", 0)])
+def test_a_result_counts_the_deprecated_icons_it_hides(query, hidden):
+    if hidden is None:
+        hidden = sum(icon.deprecated and icon.author == "Google" for icon in reference_catalogue())
+    found = tessivar_kit.search(query)
+    assert found.hidden_deprecated == hidden > 0 or found.hidden_deprecated == hidden == 0
+    assert tessivar_kit.search(query, deprecated=True).hidden_deprecated == 0
+    note = f"{hidden} deprecated icon{'s match' if hidden > 1 else ' matches'}: add --deprecated"
+    assert (note in found.notes()) == (hidden > 0)
+
+
+def test_a_corrected_query_says_what_was_searched_for():
+    found = tessivar_kit.search("acount outlin")
+    assert found.corrected == "account outlin" and found.notes()[0] == "showing results for 'account outlin'"
+    assert tessivar_kit.search("account").corrected is None
+
+
+@pytest.mark.parametrize("query, expected", [
+    ("spinner", "loading"),                # a word of the vocabulary is never corrected into another
+    ("notifcation", "bell"),               # a corrected word matches by prefix
+    ("delte", "delete"),                   # a tie goes to the commoner word
+])
+def test_corrections(query, expected):
+    assert tessivar_kit.search(query)[0].slug == expected
 
 
 def test_deprecated_icons_only_when_asked():
@@ -147,7 +127,7 @@ def test_authors_match_only_through_author_words(reference):
 
 def test_category_filter_takes_any_case():
     weather = set(slugs(tessivar_kit.search("a", category="weather", limit=10_000)))
-    terms = reference_search_terms()
+    terms = reference_corrected_terms()
     assert weather and all("Weather" in terms[slug].categories for slug in weather)
 
 
@@ -168,6 +148,7 @@ def test_a_result_is_a_list_of_the_module_constants():
     (("user", True), TypeError, "limit must be an int, not bool"),
     (("user", 20, False, 3), TypeError, "category must be a str or None"),
     (("user", 20, False, "Wether"), ValueError, "unknown category 'Wether'; the categories are: Account / User, "),
+    (("a " * 501,), ValueError, "the query is 1002 characters long; a query has at most 1000"),
 ])
 def test_bad_arguments(arguments, error, message):
     query, *rest = arguments
@@ -185,6 +166,14 @@ def test_bad_arguments(arguments, error, message):
     ("hous", ["home"]),
     ("zzzzzzzz", []),
     ("", []),
+    # What people paste: a file name, a path, a constant, with its module.
+    ("cog.svg", ["cog"]),
+    ("home.svg", ["home"]),
+    ("icons/cog.svg", ["cog"]),
+    ("C:\\icons\\cog.png", ["cog"]),
+    ("COG", ["cog"]),
+    ("tessivar.COG", ["cog"]),
+    ("tessivar.ACCOUNT_OUTLINE", ["account-outline"]),
 ])
 def test_suggest(text, expected):
     assert tessivar_kit.suggest(text)[:len(expected)] == expected
@@ -199,7 +188,7 @@ def test_suggest_refuses_bad_arguments():
 
 
 def test_every_icon_has_its_aliases_categories_base_and_variants():
-    terms = reference_search_terms()
+    terms = reference_corrected_terms()
     order = reference_natural_order()
     position = {slug: at for at, slug in enumerate(order)}
     for icon in reference_catalogue():
@@ -250,18 +239,99 @@ def test_importing_the_kit_is_cheap_and_leaves_the_index_unread():
     assert result.stdout.splitlines() == [str(loaded), "True"]
 
 
-@pytest.mark.parametrize("damage, message", [
-    (lambda path: None, "cannot read the search index"),
-    (lambda path: path.write_bytes(b"# not an index\n"), "not a tessivar search index"),
-    (lambda path: path.write_bytes(b"#\0\0\0" + bytes([2, 0, 0, 0, 26, 0, 0, 0])), "format 2, not 1"),
-])
-def test_a_missing_or_damaged_index_is_a_clear_error(tmp_path, damage, message):
-    path = tmp_path / "search.index"
-    damage(path)
-    code = "import tessivar_kit\nprint(tessivar_kit.UnknownIcon('acount'))\ntessivar_kit.search('user')"
-    result = subprocess.run([sys.executable, "-c", code], capture_output=True, text=True,
-                            env={**os.environ, "TESSIVAR_KIT_INDEX": str(path)})
-    assert result.returncode == 1
-    assert result.stdout == "unknown icon 'acount'\n"  # without suggestions, but still said
-    assert result.stderr.splitlines()[-1].startswith("tessivar_kit._index.IndexUnavailable: ")
-    assert message in result.stderr.splitlines()[-1]
+class Hostile(str):
+    """A text whose own methods fail."""
+
+    def __repr__(self):
+        raise RuntimeError("repr")
+
+    def split(self, *arguments):
+        raise RuntimeError("split")
+
+    def rfind(self, *arguments):
+        raise RuntimeError("rfind")
+
+    def lower(self):
+        raise RuntimeError("lower")
+
+
+def test_a_str_subclass_has_no_say_in_how_its_text_is_read():
+    text = Hostile("acount")
+    assert str(tessivar_kit.UnknownIcon(text)) == "unknown icon 'acount'; did you mean 'account'?"
+    assert tessivar_kit.suggest(text)[0] == "account"
+    assert tessivar_kit.search(text)[0] is tessivar.ACCOUNT
+
+
+def _words_and_noise():
+    """Query-like text: words of the index, misspelt or cut, `author:` words, and any characters between."""
+    from tessivar_kit import _index
+
+    words = _index.load().words
+    word = strategies.sampled_from(words)
+    misspelt = strategies.tuples(word, strategies.integers(0, 20), strategies.characters()).map(
+        lambda drawn: drawn[0][:drawn[1]] + drawn[2] + drawn[0][drawn[1] + 1:])
+    token = strategies.one_of(word, misspelt, word.map(lambda found: "author:" + found), strategies.text(max_size=8))
+    separator = strategies.sampled_from([" ", "-", "_", ".", "/", "\t", "\u00e9", "\u0301", "\u3000"])
+    return strategies.lists(strategies.tuples(token, separator), max_size=12).map(
+        lambda parts: "".join(token + between for token, between in parts))
+
+
+@fuzz
+@given(text=strategies.one_of(strategies.text(max_size=1200), _words_and_noise()))
+def test_any_text_is_searched_or_refused_with_a_value_error(text):
+    """Bounded time is measured by benchmarks/search_speed.py, not here."""
+    try:
+        found = tessivar_kit.search(text, limit=5)
+    except ValueError as error:
+        assert str(error).startswith("the query ")
+    else:
+        assert len(found) <= 5 and found.hidden_deprecated >= 0 and all(isinstance(note, str) for note in found.notes())
+        # A word left out is one typed, or one of the words searched for in their place.
+        assert found.left_out is None or found.left_out in words_of(text) + (found.corrected or "").split()
+    assert len(tessivar_kit.suggest(text, 3)) <= 3
+    assert str(tessivar_kit.UnknownIcon(text)).startswith("unknown icon ")
+
+
+# --- The work grows at most linearly with the input (times: benchmarks/search_speed.py) ---
+
+def test_a_word_longer_than_any_word_of_the_index_skips_the_typo_step(monkeypatch):
+    from tessivar_kit import _search
+
+    def refuse(word, deletions):
+        raise AssertionError(f"deletion variants of a word of {len(word)} letters")
+
+    monkeypatch.setattr(_search, "_deletion_variants", refuse)
+    assert tessivar_kit.search("q" * 999) == []
+    assert tessivar_kit.suggest("q" * 1600) == []
+    assert str(tessivar_kit.UnknownIcon("q" * 1600)) == f"unknown icon {'q' * 1600!r}"
+
+
+def test_many_words_are_not_matched_one_against_another(monkeypatch):
+    from tessivar_kit import _search
+
+    def refuse(index, word):
+        raise AssertionError("a text far longer than any slug is matched word by word")
+
+    monkeypatch.setattr(_search, "_WordMatch", refuse)
+    words = " ".join(f"a{number:04d}" for number in range(4000))
+    assert tessivar_kit.suggest(words) == []
+    assert str(tessivar_kit.UnknownIcon(words)).startswith("unknown icon 'a0000 a0001")
+
+
+def test_author_names_are_read_once(monkeypatch):
+    from tessivar_kit import _index
+
+    tessivar_kit.search("author:google")
+    read = []
+    words_of = _index.words_of
+    monkeypatch.setattr(_index, "words_of", lambda text: read.append(text) or words_of(text))
+    found = tessivar_kit.search(" ".join(f"author:{word}" for word in ["goo", "g", "go", "google"] * 20))
+    assert found and read == []
+
+
+@pytest.mark.parametrize("text", ["\u00e9" * 1_000_000, "a." * 500_000, "author:x " * 120_000])
+def test_a_megabyte_of_text_is_refused_or_answered(text):
+    with pytest.raises(ValueError, match="a query has at most 1000"):
+        tessivar_kit.search(text)
+    assert tessivar_kit.suggest(text) == []
+    assert str(tessivar_kit.UnknownIcon(text)).startswith("unknown icon ")

@@ -5,11 +5,13 @@
     >>> search("gear")[0]
     < Icon object for slug cog >
 
-`render` gives one `<svg>` element as text that Jinja2, Django and
-MarkupSafe insert as it is; `data_uri` gives the same document as a
-`data:` URI for CSS and `<img>`. `tessivar_kit.jinja` and the Django app
-(`"tessivar_kit"` in `INSTALLED_APPS`, then `{% load tessivar_icons %}`)
-make both available to templates. `search`, `suggest` and the functions
+`render` gives one `<svg>` element as text that Jinja2, Django, MarkupSafe
+and htmltools insert as it is; `data_uri` gives the same document as a
+`data:` URI for CSS and `<img>`. A `Renderer` holds a project's defaults
+and what an unknown icon does; a `Sprite` draws each icon of a page once,
+in a sheet that every use refers to. `tessivar_kit.jinja` and the Django
+app (`"tessivar_kit"` in `INSTALLED_APPS`, then `{% load tessivar_icons %}`)
+make them available to templates. `search`, `suggest` and the functions
 ending in `_of` find icons by what they show and by how the catalogue
 relates them.
 
@@ -19,7 +21,7 @@ functions load on first use, and the search index at the first search.
 """
 
 from tessivar_kit._icons import UnknownIcon
-from tessivar_kit._render import IconMarkup, data_uri, render
+from tessivar_kit._render import IconMarkup, Renderer, UnknownIconWarning, data_uri, render
 from tessivar_kit._version import __version__
 
 TYPE_CHECKING = False
@@ -36,6 +38,7 @@ if TYPE_CHECKING:
         suggest,
         variants_of,
     )
+    from tessivar_kit._sprite import Sprite
 
     BUILD: Literal["native", "pure"]
     """Which build of the module is installed: "native" (C++) or "pure" (pure Python)."""
@@ -43,7 +46,10 @@ if TYPE_CHECKING:
 _SEARCH_NAMES = frozenset(
     ["SearchResult", "aliases_of", "base_of", "categories", "categories_of", "search", "suggest", "variants_of"]
 )
-__all__ = ["BUILD", "IconMarkup", "UnknownIcon", "__version__", "data_uri", "render", *sorted(_SEARCH_NAMES)]
+__all__ = [
+    "BUILD", "IconMarkup", "Renderer", "Sprite", "UnknownIcon", "UnknownIconWarning", "__version__", "data_uri",
+    "render", *sorted(_SEARCH_NAMES),
+]
 
 
 def __getattr__(name: str) -> object:
@@ -52,6 +58,10 @@ def __getattr__(name: str) -> object:
         from tessivar_kit import _search
 
         value = getattr(_search, name)
+    elif name == "Sprite":
+        from tessivar_kit._sprite import Sprite
+
+        value = Sprite
     elif name == "BUILD":
         from tessivar_kit._icons import build
 

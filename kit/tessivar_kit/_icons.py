@@ -38,7 +38,10 @@ class UnknownIcon(LookupError):
         if self._message is None:
             from tessivar_kit._search import did_you_mean
 
-            self._message = f"unknown icon {self.slug!r}{did_you_mean(self.slug)}"
+            # Shown through str's own repr, so that no method of a caller's
+            # str subclass can make the message fail.
+            slug = str.__repr__(self.slug) if isinstance(self.slug, str) else object.__repr__(self.slug)
+            self._message = f"unknown icon {slug}{did_you_mean(self.slug)}"
         return self._message
 
 

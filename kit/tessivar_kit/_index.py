@@ -1,10 +1,15 @@
 """The search index: tables that the build generates from the catalogue's
-search terms (tools/catalogue-generator/search_index.hpp describes the
-layout), read at the first search without parsing any text.
+search terms and the project's vocabulary (tools/catalogue-generator/
+search_index.hpp describes the layout), read at the first search without
+parsing its tables.
 
 The index ships beside this module as `search.index`. A development run
 from the source tree (`PYTHONPATH=kit`) names the one in its build tree
 through the environment variable TESSIVAR_KIT_INDEX.
+
+The file names its own sections and carries its typo thresholds, so the
+generator is the one place that decides them; the kit checks the file's
+checksum and every number it will use as a position before trusting it.
 """
 
 import os
@@ -20,21 +25,18 @@ if TYPE_CHECKING:
 
 INDEX_VARIABLE = "TESSIVAR_KIT_INDEX"
 INDEX_NAME = "search.index"
-FORMAT = 1
-
-# Section numbers, in the order the generator writes them.
-(
-    SLUGS, AUTHORS, AUTHOR_OF, DEPRECATED, BASE_OF, NATURAL_ORDER, VARIANT_COUNT,
-    ALIASES, ALIAS_ICON_STARTS, ALIAS_ICONS, ICON_ALIAS_STARTS, ICON_ALIASES,
-    CATEGORIES, CATEGORY_ICON_STARTS, CATEGORY_ICONS, ICON_CATEGORY_STARTS, ICON_CATEGORIES,
-    WORDS, SLUG_WORD_STARTS, SLUG_WORD_ICONS, ALIAS_WORD_STARTS, ALIAS_WORD_ICONS,
-    CATEGORY_WORD_STARTS, CATEGORY_WORD_ICONS, TYPO_KEYS, TYPO_WORDS,
-) = range(26)
-SECTION_COUNT = TYPO_WORDS + 1
+FORMAT = 2
+# Format, section count and checksum, before the section table.
+HEADER_BYTES = 12
+# The section that names all sections comes first.
+NAMES_SECTION = 0
+# The sections the gallery page leaves out: it compares a query word with
+# every word instead of looking it up by its deletion variants.
+TYPO_SECTIONS = ("typo_keys", "typo_words")
 
 
 class IndexUnavailable(RuntimeError):
-    """The search index is missing, unreadable or does not belong to this tessivar."""
+    """The search index is missing, unreadable, damaged or does not belong to this tessivar."""
 
 
 class Lists:
@@ -46,6 +48,9 @@ class Lists:
         self.starts = starts
         self.entries = entries
 
+    def __len__(self) -> int:
+        return len(self.starts) - 1
+
     def of(self, number: int) -> "Sequence[int]":
         return self.entries[self.starts[number]:self.starts[number + 1]]
 
@@ -53,64 +58,149 @@ class Lists:
         """The entries of lists first to end - 1, back to back."""
         return self.entries[self.starts[first]:self.starts[end]]
 
+    def size(self, first: int, end: int) -> int:
+        """How many entries lists first to end - 1 hold together."""
+        return self.starts[end] - self.starts[first]
+
 
 class SearchIndex:
     """The tables of one index file. Icons are numbered by rank (see the generator)."""
 
     def __init__(self, data: bytes, path: str) -> None:
+        self.path = path
+        try:
+            self._read(data)
+        except (ValueError, TypeError, IndexError, KeyError) as error:
+            # A damaged file can break any step of the reading: a length that
+            # is no multiple of its numbers' size, bytes that are no UTF-8, a
+            # missing name, a number that is no number.
+            raise self.damaged(f"{type(error).__name__}: {error}") from None
+
+    def damaged(self, what: str) -> IndexUnavailable:
+        return IndexUnavailable(f"{self.path}: the search index is damaged ({what}); reinstall tessivar")
+
+    def _read(self, data: bytes) -> None:
         view = memoryview(data)
-        table = (data.find(b"\0") // 4 + 1) * 4
-        if table == 0 or len(data) < table + 8:
-            raise IndexUnavailable(f"{path}: not a tessivar search index")
-        header = _integers(view[table:table + 8], "I")
-        if header[0] != FORMAT or header[1] != SECTION_COUNT:
-            raise IndexUnavailable(f"{path}: search index format {header[0]}, not {FORMAT}; reinstall tessivar")
-        entries = _integers(view[table + 8:table + 8 + 8 * SECTION_COUNT], "I")
+        header = (data.find(b"\0") // 4 + 1) * 4
+        if header == 0 or len(data) < header + HEADER_BYTES:
+            raise IndexUnavailable(f"{self.path}: not a tessivar search index")
+        form, count, checksum = _integers(view[header:header + HEADER_BYTES], "I")
+        if form != FORMAT:
+            raise IndexUnavailable(f"{self.path}: search index format {form}, not {FORMAT}; reinstall tessivar")
+        table = header + HEADER_BYTES
+        from binascii import crc32
+
+        if crc32(view[table:]) != checksum:
+            raise self.damaged("its checksum does not match")
+        if len(data) < table + 8 * count:
+            raise self.damaged("the section table is cut short")
+        entries = _integers(view[table:table + 8 * count], "I")
         sections = []
-        for number in range(SECTION_COUNT):
+        for number in range(count):
             offset, length = entries[2 * number], entries[2 * number + 1]
-            if offset % 4 or offset + length > len(data):
-                raise IndexUnavailable(f"{path}: the search index is damaged; reinstall tessivar")
+            if offset % 4:
+                raise self.damaged(f"section {number} does not start at a multiple of 4 bytes")
+            if offset < table + 8 * count or offset + length > len(data):
+                raise self.damaged(f"section {number} lies outside the file")
             sections.append(view[offset:offset + length])
-
-        def text(number: int) -> list[str]:
-            return str(sections[number], "utf-8").split("\n")
-
-        def u16(number: int) -> "Sequence[int]":
-            return _integers(sections[number], "H")
-
-        def lists(starts: int, entries: int) -> Lists:
-            return Lists(_integers(sections[starts], "I"), u16(entries))
-
-        self.slugs = text(SLUGS)
-        self.authors = text(AUTHORS)
-        self.author_of = u16(AUTHOR_OF)
-        self.deprecated = frozenset(u16(DEPRECATED))
-        self.base_of = u16(BASE_OF)
-        self.natural_order = u16(NATURAL_ORDER)
-        self.variant_count = u16(VARIANT_COUNT)
-        self.aliases = text(ALIASES)
-        self.alias_icons = lists(ALIAS_ICON_STARTS, ALIAS_ICONS)
-        self.icon_aliases = lists(ICON_ALIAS_STARTS, ICON_ALIASES)
-        self.categories = text(CATEGORIES)
-        self.category_icons = lists(CATEGORY_ICON_STARTS, CATEGORY_ICONS)
-        self.icon_categories = lists(ICON_CATEGORY_STARTS, ICON_CATEGORIES)
-        self.words = text(WORDS)
-        self.slug_word_icons = lists(SLUG_WORD_STARTS, SLUG_WORD_ICONS)
-        self.alias_word_icons = lists(ALIAS_WORD_STARTS, ALIAS_WORD_ICONS)
-        self.category_word_icons = lists(CATEGORY_WORD_STARTS, CATEGORY_WORD_ICONS)
-        self.typo_keys = _integers(sections[TYPO_KEYS], "I")
-        self.typo_words = u16(TYPO_WORDS)
-        self.rank_of = {slug: rank for rank, slug in enumerate(self.slugs)}
+        names = _text(sections[NAMES_SECTION])
+        if len(names) != count:
+            raise self.damaged("the section names do not match the sections")
+        by_name = dict(zip(names, sections))
+        self._typo_tables_start = min(entries[2 * names.index(name)] for name in TYPO_SECTIONS)
+        self.sections = {name: (entries[2 * number], entries[2 * number + 1]) for number, name in enumerate(names)}
         self._data = data
-        self._typo_tables_start = entries[2 * TYPO_KEYS]
-        self._icons: list[tessivar.Icon | None] = [None] * len(self.slugs)
+
+        def text(name: str) -> list[str]:
+            return _text(by_name[name])
+
+        def u16(name: str) -> "Sequence[int]":
+            return _integers(by_name[name], "H")
+
+        def u32(name: str) -> "Sequence[int]":
+            return _integers(by_name[name], "I")
+
+        def lists(starts: str, entries: str, count: int) -> Lists:
+            found = Lists(u32(starts), u16(entries))
+            if len(found.starts) != count + 1:
+                raise self.damaged(f"{starts} holds {len(found.starts)} entries, not {count + 1}")
+            return found
+
+        self.parameters = dict(line.partition(" ")[::2] for line in text("parameters"))
+        self.slugs = text("slugs")
+        self.authors = text("authors")
+        self.aliases = text("aliases")
+        self.categories = text("categories")
+        self.vocabulary = text("vocabulary")
+        self.words = text("words")
+        icons, words = len(self.slugs), len(self.words)
+        self.author_of = u16("author_of")
+        self.deprecated = frozenset(u16("deprecated"))
+        self.base_of = u16("base_of")
+        self.natural_order = u16("natural_order")
+        self.variant_count = u16("variant_count")
+        self.twin_count = u16("twin_count")
+        self.alias_icons = lists("alias_icon_starts", "alias_icons", len(self.aliases))
+        self.icon_aliases = lists("icon_alias_starts", "icon_aliases", icons)
+        self.category_icons = lists("category_icon_starts", "category_icons", len(self.categories))
+        self.icon_categories = lists("icon_category_starts", "icon_categories", icons)
+        self.vocabulary_icons = lists("vocabulary_icon_starts", "vocabulary_icons", len(self.vocabulary))
+        self.meanings = lists("meaning_starts", "meanings", len(self.vocabulary))
+        self.slug_word_icons = lists("slug_word_starts", "slug_word_icons", words)
+        self.alias_word_icons = lists("alias_word_starts", "alias_word_icons", words)
+        self.category_word_icons = lists("category_word_starts", "category_word_icons", words)
+        self._typo_keys = u32("typo_keys")
+        self._typo_words = u16("typo_words")
+        self._typo_words_bytes: memoryview | None = by_name["typo_words"]
+        for name, per_icon in [
+            ("author_of", self.author_of), ("base_of", self.base_of), ("natural_order", self.natural_order),
+            ("variant_count", self.variant_count), ("twin_count", self.twin_count),
+        ]:
+            if len(per_icon) != icons:
+                raise self.damaged(f"{name} holds {len(per_icon)} entries, not {icons}")
+        # Every number that is looked up as a position must lie within what
+        # it points into.
+        for name, limit in [
+            ("author_of", len(self.authors)), ("deprecated", icons), ("base_of", icons), ("natural_order", icons),
+            ("alias_icons", icons), ("icon_aliases", len(self.aliases)), ("category_icons", icons),
+            ("icon_categories", len(self.categories)), ("vocabulary_icons", icons), ("meanings", words),
+            ("slug_word_icons", icons), ("alias_word_icons", icons), ("category_word_icons", icons),
+        ]:
+            if not _all_below(by_name[name], limit):
+                raise self.damaged(f"{name} points past the {limit} entries it numbers")
+        self.rank_of = {slug: rank for rank, slug in enumerate(self.slugs)}
+        self.shortest_typo_word = int(self.parameters["shortest_typo_word"])
+        self.two_typos_from = int(self.parameters["two_typos_from"])
+        self.longest_word = int(self.parameters["longest_word"])
+        self.style_words = frozenset(self.parameters["style_words"].split())
+        self._icons: list[tessivar.Icon | None] = [None] * icons
         self._natural_positions: list[int] | None = None
         self._icons_by_author: list[list[int]] | None = None
+        self._author_prefixes: dict[str, set[int]] | None = None
+        self._icon_words: dict[int, tuple[list[int], list[int], list[int]]] = {}
+        self._word_numbers: dict[str, int] | None = None
+        self._vocabulary_of: dict[int, list[str]] = {}
+        self._longest_name: int | None = None
+
+    def typo_tables(self) -> "tuple[Sequence[int], Sequence[int]]":
+        """The CRC-32 of each word's deletion variants, ascending, and each one's word number.
+
+        The word numbers are checked at their first use rather than at
+        loading, since most searches need no correction.
+        """
+        if self._typo_words_bytes is not None:
+            if not _all_below(self._typo_words_bytes, len(self.words)):
+                raise self.damaged(f"typo_words points past the {len(self.words)} entries it numbers")
+            self._typo_words_bytes = None
+        return self._typo_keys, self._typo_words
 
     def without_typo_tables(self) -> bytes:
         """The file up to its typo tables, which come last."""
         return self._data[:self._typo_tables_start]
+
+    def contract(self) -> dict[str, object]:
+        """What a reader of the file's bytes must know: where each section lies, and the typo thresholds."""
+        return {"format": FORMAT, "sections": self.sections, "parameters": self.parameters}
 
     def natural_position(self, rank: int) -> int:
         """Where the icon stands in the natural order."""
@@ -130,16 +220,79 @@ class SearchIndex:
             self._icons_by_author = by_author
         return self._icons_by_author
 
+    def author_prefixes(self) -> dict[str, set[int]]:
+        """Every start of every word of an author's name, with the authors whose name has it."""
+        if self._author_prefixes is None:
+            prefixes: dict[str, set[int]] = {}
+            for author, name in enumerate(self.authors):
+                for word in words_of(name):
+                    for end in range(1, len(word) + 1):
+                        prefixes.setdefault(word[:end], set()).add(author)
+            self._author_prefixes = prefixes
+        return self._author_prefixes
+
+    def icon_words(self, rank: int) -> tuple[list[int], list[int], list[int]]:
+        """The word numbers of the icon's slug, of its aliases and vocabulary words, and of its categories."""
+        found = self._icon_words.get(rank)
+        if found is None:
+            if self._word_numbers is None:
+                self._word_numbers = {word: at for at, word in enumerate(self.words)}
+                by_icon: dict[int, list[str]] = {}
+                for number, phrase in enumerate(self.vocabulary):
+                    for meant in self.vocabulary_icons.of(number):
+                        by_icon.setdefault(meant, []).append(phrase)
+                self._vocabulary_of = by_icon
+            # A word the table lacks (only a damaged index can lack one)
+            # gets a number no word has, so it matches nothing.
+            number_of = self._word_numbers.get
+            aliases = [self.aliases[alias] for alias in self.icon_aliases.of(rank)]
+            aliases += self._vocabulary_of.get(rank, [])
+            found = self._icon_words[rank] = (
+                [number_of(word, -1) for word in words_of(self.slugs[rank])],
+                [number_of(word, -1) for alias in aliases for word in words_of(alias)],
+                [number_of(word, -1) for category in self.icon_categories.of(rank)
+                 for word in words_of(self.categories[category])],
+            )
+        return found
+
+    def longest_name(self) -> int:
+        """The length of the longest slug or alias."""
+        if self._longest_name is None:
+            self._longest_name = max(max(map(len, self.slugs)), max(map(len, self.aliases), default=0))
+        return self._longest_name
+
     def icon(self, rank: int) -> tessivar.Icon:
         """The module's constant for the icon of this rank."""
         found = self._icons[rank]
         if found is None:
             found = constant(self.slugs[rank])
             if found is None:
-                raise IndexUnavailable(f"the search index names {self.slugs[rank]!r}, which tessivar does not have; "
-                                  "reinstall tessivar")
+                raise IndexUnavailable(f"{self.path}: the search index names {self.slugs[rank]!r}, which tessivar "
+                                       "does not have; reinstall tessivar")
             self._icons[rank] = found
         return found
+
+
+def words_of(text: str) -> list[str]:
+    """The lower-case ASCII words of `text`, as the index holds them: its runs
+    of letters and digits, accents dropped."""
+    if not text.isascii():
+        import unicodedata
+
+        text = "".join(
+            character if character.isascii() else "" if unicodedata.category(character)[0] == "M" else " "
+            for character in unicodedata.normalize("NFKD", text)
+        )
+    return text.lower().translate(_SEPARATORS).split()
+
+
+# Every ASCII character other than a letter or digit separates words.
+_SEPARATORS = {code: " " for code in range(128) if not chr(code).isalnum()}
+
+
+def _text(view: memoryview) -> list[str]:
+    """The entries of a text section; an empty section has none."""
+    return str(view, "utf-8").split("\n") if view else []
 
 
 def _integers(view: memoryview, code: "Literal['H', 'I']") -> "Sequence[int]":
@@ -148,7 +301,29 @@ def _integers(view: memoryview, code: "Literal['H', 'I']") -> "Sequence[int]":
         return view.cast(code)
     import struct
 
-    return struct.unpack(f"<{len(view) // struct.calcsize(code)}{code}", view)
+    size = struct.calcsize(code)
+    if len(view) % size:
+        raise ValueError(f"a length of {len(view)} bytes is no multiple of {size}")
+    return struct.unpack(f"<{len(view) // size}{code}", view)
+
+
+def _all_below(view: memoryview, limit: int) -> bool:
+    """Whether every little-endian u16 of `view` is below `limit`, checked a byte at a time in C
+    rather than a number at a time in Python."""
+    if limit <= 0:
+        return not view
+    raw = bytes(view)
+    low, high = raw[0::2], raw[1::2]
+    top, low_most = divmod(limit - 1, 256)
+    if high.translate(None, bytes(range(top + 1))):
+        return False
+    if low_most == 255:
+        return True
+    is_top = bytearray(256)
+    is_top[top] = 1
+    high_is_top = high.translate(is_top)
+    low_too_big = low.translate(bytes(low_most + 1) + b"\1" * (255 - low_most))
+    return not int.from_bytes(high_is_top) & int.from_bytes(low_too_big)
 
 
 _loaded: SearchIndex | None = None
@@ -163,14 +338,37 @@ def load() -> SearchIndex:
     global _loaded
     if _loaded is None:
         path = index_path()
-        try:
-            with open(path, "rb") as file:
-                data = file.read()
-        except OSError as error:
-            raise IndexUnavailable(f"cannot read the search index {path}: {error.strerror}; reinstall tessivar") from None
+        data = _read_regular_file(path)
         index = SearchIndex(data, path)
         if len(index.slugs) != len(tessivar.__all__) - 2:
             raise IndexUnavailable(f"{path}: the search index lists {len(index.slugs)} icons, but tessivar has "
                                    f"{len(tessivar.__all__) - 2}; reinstall tessivar")
         _loaded = index
     return _loaded
+
+
+def _read_regular_file(path: str) -> bytes:
+    """The bytes of the file at `path`, which must be a regular file.
+
+    It is opened without waiting, so a FIFO or a device named by mistake is
+    refused instead of blocking the first search.
+    """
+    import stat
+
+    try:
+        descriptor = os.open(path, os.O_RDONLY | getattr(os, "O_NONBLOCK", 0) | getattr(os, "O_CLOEXEC", 0))
+    except (OSError, ValueError) as error:
+        raise IndexUnavailable(f"cannot read the search index {path}: {_reason(error)}; reinstall tessivar") from None
+    try:
+        if not stat.S_ISREG(os.fstat(descriptor).st_mode):
+            raise IndexUnavailable(f"cannot read the search index {path}: it is not a regular file")
+        with open(descriptor, "rb", closefd=False) as file:
+            return file.read()
+    except OSError as error:
+        raise IndexUnavailable(f"cannot read the search index {path}: {_reason(error)}; reinstall tessivar") from None
+    finally:
+        os.close(descriptor)
+
+
+def _reason(error: Exception) -> str:
+    return error.strerror if isinstance(error, OSError) and error.strerror else str(error)

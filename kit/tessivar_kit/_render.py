@@ -1,41 +1,50 @@
 """Rendering icons as markup: one `<svg>` element, sized, coloured, labelled
-and escaped, or the same document as a `data:` URI."""
+and escaped, or the same document as a `data:` URI; a `Renderer` holds a
+project's defaults, and the module-level `render` and `data_uri` are those
+of a `Renderer` without any."""
 
 import tessivar
-from tessivar_kit._icons import Icon, find, warn_deprecated
+from tessivar_kit._icons import PACKAGE_DIRECTORY, Icon, UnknownIcon, find, warn_deprecated
 
 TYPE_CHECKING = False
 if TYPE_CHECKING:
     from collections.abc import Mapping
+    from typing import Literal, TypeVar
 
-__all__ = ["IconMarkup", "data_uri", "render"]
+    from htmltools import HTML
 
-_SVG_NAMESPACE = "http://www.w3.org/2000/svg"
-_VIEW_BOX = "0 0 24 24"
+    from tessivar_kit._sprite import Sprite
+
+    _Text = TypeVar("_Text", bound=str)
+
+__all__ = ["IconMarkup", "Renderer", "UnknownIconWarning", "data_uri", "render"]
+
+SVG_NAMESPACE = "http://www.w3.org/2000/svg"
+VIEW_BOX = "0 0 24 24"
 _NATURAL_SIZE = "24"
-# Every icon's document ends in its one path element; this is where it starts.
-_BODY_START = "<path "
+# Every icon's document ends in its one path element; this is where it
+# starts, after the namespace, the id and the view box of its start tag.
+BODY_START = "<path "
+BODY_AFTER = len('<svg xmlns="http://www.w3.org/2000/svg" id="" viewBox="0 0 24 24">')
+# What an icon that could not be found shows: the outline of a square.
+_PLACEHOLDER_BODY = '<path d="M4 4H20V20H4ZM6 6V18H18V6Z"/></svg>'
+MISSING_POLICIES = ("raise", "placeholder")
+_ABSENT = object()
 
 _CSS_UNITS = frozenset(
     {"px", "em", "rem", "ex", "ch", "%", "vw", "vh", "vmin", "vmax", "cm", "mm", "in", "pt", "pc"}
 )
 _LOWERCASE = "abcdefghijklmnopqrstuvwxyz"
-_ASCII_NAME_START = _LOWERCASE + _LOWERCASE.upper() + "_"
-_ASCII_NAME_CHARS = _ASCII_NAME_START + "0123456789-."
-# XML 1.0 (fifth edition) NameStartChar and the further NameChar ranges
-# beyond ASCII, as inclusive code point ranges.
-_NAME_START_RANGES = (
-    (0xC0, 0xD6), (0xD8, 0xF6), (0xF8, 0x2FF), (0x370, 0x37D), (0x37F, 0x1FFF),
-    (0x200C, 0x200D), (0x2070, 0x218F), (0x2C00, 0x2FEF), (0x3001, 0xD7FF),
-    (0xF900, 0xFDCF), (0xFDF0, 0xFFFD), (0x10000, 0xEFFFF),
-)
-_NAME_RANGES = _NAME_START_RANGES + ((0xB7, 0xB7), (0x300, 0x36F), (0x203F, 0x2040))
+# Attribute names are ASCII XML names: every XML and HTML parser reads them alike.
+_NAME_START = _LOWERCASE + _LOWERCASE.upper() + "_"
+_NAME_CHARS = _NAME_START + "0123456789-."
+
+# Characters that no XML document may hold, even as a reference.
+_NOT_XML = "[\x00-\x08\x0b\x0c\x0e-\x1f\ud800-\udfff\ufffe\uffff]"
 
 # Characters a data: URI may carry as they are, inside quoted or unquoted
 # CSS url() and HTML attributes alike; every other byte is percent-encoded.
-_URI_SAFE = _ASCII_NAME_CHARS + "~/:=,;"
-# Filled on the first data_uri call, to keep it out of the import.
-_PERCENT_ENCODING: dict[int, str] = {}
+_URI_SAFE = (_NAME_CHARS + "~/:=,;").encode()
 
 # Escaped forms of the class names, colours and titles a program uses over
 # and over; a bounded number of short ones, so that varying texts cannot
@@ -44,9 +53,25 @@ _ESCAPED: dict[str, str] = {}
 _ESCAPED_TEXT_LIMIT = 80
 _ESCAPED_COUNT_LIMIT = 1024
 
+# Each Renderer keeps the markup of its most recent calls, so that a page
+# showing the same icon with the same options again costs a lookup, and the
+# start tags of its most recent options, so that a new icon with them costs
+# little more. Only calls whose arguments are all of these exact types are
+# kept: equal values of them always give the same markup, which a str
+# subclass with __html__, a bool (equal to 1) or a numeric type of its own
+# need not.
+_PLAIN_TYPES = frozenset({Icon, str, int, float, type(None)})
+_CACHE_COUNT_LIMIT = 256
+# A long title or class would make a few entries hold a lot of memory.
+_CACHE_LENGTH_LIMIT = 8192
+
 
 class IconMarkup(str):
-    """An icon's markup: text that templates and notebooks insert as it is."""
+    """An icon's markup: text that templates and notebooks insert as it is.
+
+    Jinja2, Django and MarkupSafe read `__html__`; notebooks `_repr_html_`;
+    htmltools, and so Shiny, `tagify`.
+    """
 
     __slots__ = ()
 
@@ -54,82 +79,269 @@ class IconMarkup(str):
         return self
 
     def _repr_html_(self) -> str:
-        return str(self)
+        return str.__str__(self)
+
+    def tagify(self) -> "HTML":
+        """The markup as htmltools' `HTML`, which its tags insert as it is (htmltools calls this)."""
+        # Only htmltools calls this, so it is loaded already.
+        from htmltools import HTML
+
+        return HTML(str.__str__(self))
 
 
-def render(
-    icon: tessivar.Icon | str,
-    /,
-    *,
-    size: int | float | str | None = None,
-    color: str | None = None,
-    class_: str | None = None,
-    title: str | None = None,
-    **attrs: str | int | float | None,
-) -> IconMarkup:
-    """The icon as one `<svg>` element, safe to insert into HTML as it is.
+class UnknownIconWarning(UserWarning):
+    """An unknown icon was drawn as a placeholder (`missing="placeholder"`)."""
 
-    `icon` is a `tessivar.Icon` or a slug such as "rocket". `size` is a
-    positive number of pixels or a CSS length ("1.5em", "100%"), 24 by
-    default; `color` sets `fill`, `currentColor` by default; `class_`
-    sets `class`. Every further keyword becomes an attribute, its `_`
-    turned into `-`; it replaces an attribute `render` would write, and
-    `None` or `False` leaves the attribute out. With a `title`, the icon
-    is an image named by it; without one, it is hidden from assistive
-    technology. Every value is escaped.
 
-    An unknown slug raises `UnknownIcon`; a deprecated icon reached by
-    its slug issues a `DeprecationWarning`.
+class Renderer:
+    """Renders icons with a project's defaults.
+
+    It takes `render`'s options (`size`, `color`, `class_`, `title` and
+    further attributes) as defaults, which the options of each call
+    override. `missing` says what an unknown icon does: "raise" raises
+    `UnknownIcon`; "placeholder" draws a fixed placeholder whose
+    `data-missing` attribute names the slug, and issues an
+    `UnknownIconWarning` naming it and the closest slugs.
+
+        icons = Renderer(size=20, class_="icon", missing="placeholder")
+        icons.render("rocket", title="Launch")
+
+    The defaults are checked at once: a bad one raises here, as the same
+    option given to `render` would.
     """
-    # Pages render the same few icons with the same options many times
-    # over, so the common cases below are spelt out inline.
-    found = icon if type(icon) is Icon else find(icon)
-    length = str(size) if type(size) is int and size > 0 else _length(size)
+
+    __slots__ = ("_attrs", "_class", "_color", "_missing", "_rendered", "_size", "_starts", "_title")
+
+    def __init__(
+        self,
+        *,
+        size: int | float | str | None = None,
+        color: str | None = None,
+        class_: str | None = None,
+        title: str | None = None,
+        missing: "Literal['raise', 'placeholder']" = "raise",
+        **attrs: str | int | float | None,
+    ) -> None:
+        if missing not in MISSING_POLICIES:
+            raise ValueError(f"missing must be 'raise' or 'placeholder', not {missing!r}")
+        if type(attrs.get("class")) is str and class_ is None:
+            class_ = attrs.pop("class")  # type: ignore[assignment]
+        _start_tag(size, color, class_, title, attrs)
+        self._size = size
+        self._color = color
+        self._class = class_
+        self._title = title
+        # By the names they are written under, so that a call's data_x replaces a default data-x.
+        self._attrs = {_attribute_name(key): value for key, value in attrs.items()}
+        self._missing: "Literal['raise', 'placeholder']" = missing
+        self._rendered: dict[tuple[object, ...], IconMarkup] = {}
+        self._starts: dict[tuple[object, ...], str] = {}
+
+    def __repr__(self) -> str:
+        options = {"size": self._size, "color": self._color, "class_": self._class, "title": self._title}
+        attrs = {name.replace("-", "_"): value for name, value in self._attrs.items()}
+        given = [f"{name}={value!r}" for name, value in {**options, **attrs}.items() if value is not None]
+        if self._missing != "raise":
+            given.append(f"missing={self._missing!r}")
+        return f"Renderer({', '.join(given)})"
+
+    @property
+    def missing(self) -> "Literal['raise', 'placeholder']":
+        """What an unknown icon does: "raise" or "placeholder"."""
+        return self._missing
+
+    def render(
+        self,
+        icon: tessivar.Icon | str,
+        /,
+        *,
+        size: int | float | str | None = None,
+        color: str | None = None,
+        class_: str | None = None,
+        title: str | None = None,
+        **attrs: str | int | float | None,
+    ) -> IconMarkup:
+        """The icon as one `<svg>` element, safe to insert into HTML as it is.
+
+        `icon` is a `tessivar.Icon` or a slug such as "rocket". `size` is a
+        positive number of pixels or a CSS length ("1.5em", "100%"), 24 by
+        default; `color` sets `fill`, `currentColor` by default; `class_`
+        (or `class`, as templates write it) sets `class`. Every further
+        keyword becomes an attribute, its `_` turned into `-`; it replaces
+        an attribute `render` would write, and `None` or `False` leaves the
+        attribute out. With a `title`, the icon is an image named by it;
+        without one, it is hidden from assistive technology. Every value is
+        escaped, except one with `__html__`, which is inserted as that
+        method returns it.
+
+        An unknown slug raises `UnknownIcon`; a deprecated icon reached by
+        its slug issues a `DeprecationWarning`.
+        """
+        if attrs:
+            # Templates write the class as class=, which replaces class_.
+            given = attrs.pop("class", _ABSENT)
+            if attrs or type(given) is not str:
+                if given is not _ABSENT:
+                    attrs["class"] = given  # type: ignore[assignment]
+                return self._render_uncached(icon, size, color, class_, title, attrs)
+            class_ = given
+        if not (
+            type(icon) in _PLAIN_TYPES
+            and type(size) in _PLAIN_TYPES
+            and (color is None or type(color) is str)
+            and (class_ is None or type(class_) is str)
+            and (title is None or type(title) is str)
+        ):
+            return self._render_uncached(icon, size, color, class_, title, attrs)
+        # Spelt out here rather than shared with _render_uncached: a template
+        # calls this for every icon on a page, and a call is not free.
+        key = (icon, size, color, class_, title)
+        markup = self._rendered.get(key)
+        if markup is not None:
+            return markup
+        found = icon if type(icon) is Icon else self.find(icon)
+        if found is None:
+            return self.placeholder(
+                icon, size=size, color=color, class_=class_, title=title, **attrs  # type: ignore[arg-type]
+            )
+        options = (size, color, class_, title)
+        start = self._starts.get(options)
+        if start is None:
+            start = _remember(self._starts, options, self.start_tag(size, color, class_, title, attrs))
+        svg = found.svg
+        markup = IconMarkup(start + svg[svg.index(BODY_START, BODY_AFTER):])
+        if found is not icon and found.deprecated:
+            warn_deprecated(found.slug)
+        elif len(markup) <= _CACHE_LENGTH_LIMIT:
+            rendered = self._rendered
+            if len(rendered) >= _CACHE_COUNT_LIMIT:
+                rendered.clear()
+            rendered[key] = markup
+        return markup
+
+    def data_uri(
+        self,
+        icon: tessivar.Icon | str,
+        /,
+        *,
+        size: int | float | str | None = None,
+        color: str | None = None,
+        class_: str | None = None,
+        title: str | None = None,
+        **attrs: str | int | float | None,
+    ) -> str:
+        """The icon as a percent-encoded `data:image/svg+xml` URI.
+
+        It takes what `render` takes and decodes to the same markup, a
+        standalone SVG document. Outside the page's text there is no
+        `currentColor` to take, so give a `color`.
+        """
+        markup = self.render(icon, size=size, color=color, class_=class_, title=title, **attrs)
+        return "data:image/svg+xml," + _percent_encoded(markup)
+
+    def sprite(self, *, href: str | None = None, prefix: str = "tessivar-") -> "Sprite":
+        """A new `Sprite` whose icons take this renderer's defaults."""
+        from tessivar_kit._sprite import Sprite
+
+        return Sprite(href=href, prefix=prefix, renderer=self)
+
+    def start_tag(
+        self, size: object, color: object, class_: object, title: object, attrs: "Mapping[str, object]"
+    ) -> str:
+        """The `<svg>` start tag (and `<title>` element) for these options over the defaults."""
+        if self._attrs:
+            defaults = dict(self._attrs)
+            for key in attrs:
+                defaults.pop(key.replace("_", "-"), None)
+            attrs = {**defaults, **attrs}
+        return _start_tag(
+            self._size if size is None else size,
+            self._color if color is None else color,
+            self._class if class_ is None else class_,
+            self._title if title is None else title,
+            attrs,
+        )
+
+    def find(self, icon: tessivar.Icon | str) -> tessivar.Icon | None:
+        """The icon, or None for an unknown slug under the placeholder policy, which warns."""
+        try:
+            return find(icon)
+        except UnknownIcon as error:
+            if self._missing == "raise":
+                raise
+            self.warn_missing(error)
+            return None
+
+    def placeholder(
+        self,
+        slug: str,
+        /,
+        *,
+        size: object = None,
+        color: object = None,
+        class_: object = None,
+        title: object = None,
+        **attrs: object,
+    ) -> IconMarkup:
+        """The placeholder drawn for the unknown `slug`, with `render`'s options."""
+        text = str.__str__(slug)
+        shown = text if _is_xml_text(text) else ascii(text)
+        start = self.start_tag(size, color, class_, title, {**attrs, "data-missing": shown})
+        return IconMarkup(start + _PLACEHOLDER_BODY)
+
+    @staticmethod
+    def warn_missing(error: UnknownIcon) -> None:
+        import warnings
+
+        warnings.warn(f"drawing a placeholder: {error}", UnknownIconWarning,
+                      stacklevel=2, skip_file_prefixes=(PACKAGE_DIRECTORY,))
+
+    def _render_uncached(
+        self, icon: tessivar.Icon | str, size: object, color: object, class_: object, title: object,
+        attrs: "Mapping[str, object]",
+    ) -> IconMarkup:
+        found = self.find(icon)
+        if found is None:
+            return self.placeholder(
+                icon, size=size, color=color, class_=class_, title=title, **attrs  # type: ignore[arg-type]
+            )
+        start = self.start_tag(size, color, class_, title, attrs)
+        if found is not icon and found.deprecated:
+            warn_deprecated(found.slug)
+        svg = found.svg
+        return IconMarkup(start + svg[svg.index(BODY_START, BODY_AFTER):])
+
+
+def _remember(cache: "dict[tuple[object, ...], _Text]", key: tuple[object, ...], value: "_Text") -> "_Text":
+    """Keeps `value` under `key`, unless it is long; returns it."""
+    if len(value) <= _CACHE_LENGTH_LIMIT:
+        if len(cache) >= _CACHE_COUNT_LIMIT:
+            # Emptied rather than trimmed: a dict has no cheap way to find
+            # its oldest entry, and a page's few icons come back at once.
+            cache.clear()
+        cache[key] = value
+    return value
+
+
+def _start_tag(size: object, color: object, class_: object, title: object, attrs: "Mapping[str, object]") -> str:
+    """The `<svg>` start tag, and the `<title>` element when there is a title."""
+    length = str(size) if type(size) is int and 0 < size < 1 << 32 else _length(size)
     fill = "currentColor" if color is None else _text(color, "color") or "currentColor"
     class_text = "" if class_ is None else _text(class_, "class_")
     title_text = "" if title is None else _text(title, "title")
     if attrs:
-        start = _start_tag_with(attrs, length, fill, class_text, title_text)
-    else:
-        classes = f' class="{class_text}"' if class_text else ""
-        start = (
-            f'<svg xmlns="{_SVG_NAMESPACE}" viewBox="{_VIEW_BOX}" width="{length}" height="{length}"'
-            f' fill="{fill}"{classes}'
-            + (f' role="img"><title>{title_text}</title>' if title_text else ' aria-hidden="true" focusable="false">')
-        )
-    if found is not icon and found.deprecated:
-        warn_deprecated(found.slug)
-    svg = found.svg
-    return IconMarkup(start + svg[svg.index(_BODY_START):])
-
-
-def data_uri(
-    icon: tessivar.Icon | str,
-    /,
-    *,
-    size: int | float | str | None = None,
-    color: str | None = None,
-    class_: str | None = None,
-    title: str | None = None,
-    **attrs: str | int | float | None,
-) -> str:
-    """The icon as a percent-encoded `data:image/svg+xml` URI.
-
-    It takes what `render` takes and decodes to the same markup, a
-    standalone SVG document. Outside the page's text there is no
-    `currentColor` to take, so give a `color`.
-    """
-    markup = render(icon, size=size, color=color, class_=class_, title=title, **attrs)
-    if not _PERCENT_ENCODING:
-        _PERCENT_ENCODING.update({byte: f"%{byte:02X}" for byte in range(256) if chr(byte) not in _URI_SAFE})
-    # Each UTF-8 byte becomes one character, so the table can encode it.
-    return "data:image/svg+xml," + markup.encode().decode("latin-1").translate(_PERCENT_ENCODING)
+        return _start_tag_with(attrs, length, fill, class_text, title_text)
+    classes = f' class="{class_text}"' if class_text else ""
+    return (
+        f'<svg xmlns="{SVG_NAMESPACE}" viewBox="{VIEW_BOX}" width="{length}" height="{length}" fill="{fill}"{classes}'
+        + (f' role="img"><title>{title_text}</title>' if title_text else ' aria-hidden="true" focusable="false">')
+    )
 
 
 def _start_tag_with(attrs: "Mapping[str, object]", length: str, fill: str, class_text: str, title_text: str) -> str:
     """The `<svg>` start tag with further attributes, and the `<title>` element when there is a title."""
     attributes: dict[str, str | None] = {
-        "xmlns": _SVG_NAMESPACE, "viewBox": _VIEW_BOX, "width": length, "height": length, "fill": fill,
+        "xmlns": SVG_NAMESPACE, "viewBox": VIEW_BOX, "width": length, "height": length, "fill": fill,
         "class": class_text or None,
     }
     given: dict[str, str | None] = {}
@@ -150,26 +362,52 @@ def _start_tag_with(attrs: "Mapping[str, object]", length: str, fill: str, class
 def _length(size: object) -> str:
     if size is None:
         return _NATURAL_SIZE
-    if isinstance(size, int) and not isinstance(size, bool):
-        if size > 0:
-            return str(int(size))
-    elif isinstance(size, float):
-        if 0 < size < float("inf"):
-            return str(int(size)) if size.is_integer() else repr(size)
-    elif isinstance(size, str):
-        number = size.rstrip(_LOWERCASE + "%")
-        unit = size[len(number):]
+    if isinstance(size, str):
+        text = str.__str__(size)
+        number = text.rstrip(_LOWERCASE + "%")
+        unit = text[len(number):]
         if (
             (not unit or unit in _CSS_UNITS)
             and number.isascii()
             and number.replace(".", "", 1).isdigit()
             and not number.endswith(".")
-            and float(number) > 0
+            and number.strip("0.")
         ):
-            return size
-    raise ValueError(
-        f"invalid size {size!r}: expected a positive number of pixels or a CSS length such as '1.5em'"
-    )
+            return text
+    else:
+        try:
+            written = _number(size)
+        except ValueError:  # an int too long to write
+            written = None
+        if written is not None and 0 < float(written) < float("inf"):
+            return written[:-2] if written.endswith(".0") else written
+    try:
+        shown = repr(size)
+    except ValueError:  # an int too long to write
+        shown = f"an int of {size.bit_length()} bits"  # type: ignore[attr-defined]
+    raise ValueError(f"invalid size {shown}: expected a positive number of pixels or a CSS length such as '1.5em'")
+
+
+def _number(value: object) -> str | None:
+    """`value` written as a plain number, whatever its type's own methods write; None if it is no number.
+
+    numpy's numbers and other numeric types count: their value is taken as
+    an int or a float, which the built-in types write.
+    """
+    if isinstance(value, float):
+        return float.__repr__(value)
+    if isinstance(value, int):
+        return None if isinstance(value, bool) else int.__repr__(value)
+    if isinstance(value, (str, bytes)):
+        return None
+    import numbers
+    import operator
+
+    if isinstance(value, numbers.Integral):
+        return int.__repr__(operator.index(value))
+    if isinstance(value, numbers.Real):
+        return float.__repr__(float(value))
+    return None
 
 
 def _text(value: object, option: str) -> str:
@@ -178,12 +416,45 @@ def _text(value: object, option: str) -> str:
         escaped = _ESCAPED.get(value)
         if escaped is not None:
             return escaped
-    elif not isinstance(value, str):
-        raise TypeError(f"{option} must be a str or None, not {type(value).__name__}")
-    escaped = _escape(value, option)
-    if type(value) is str and len(value) <= _ESCAPED_TEXT_LIMIT and len(_ESCAPED) < _ESCAPED_COUNT_LIMIT:
-        _ESCAPED[value] = escaped
-    return escaped
+        escaped = _escape(value, option)
+        if len(value) <= _ESCAPED_TEXT_LIMIT and len(_ESCAPED) < _ESCAPED_COUNT_LIMIT:
+            _ESCAPED[value] = escaped
+        return escaped
+    safe = _safe_markup(value, option)
+    if safe is not None:
+        return safe
+    if isinstance(value, str):
+        return _escape(str.__str__(value), option)
+    raise TypeError(f"{option} must be a str or None, not {type(value).__name__}")
+
+
+def _safe_markup(value: object, option: str) -> str | None:
+    """What `value.__html__()` returns, for a value that has it: text its maker vouches for as markup."""
+    html = getattr(type(value), "__html__", None)
+    if html is None:
+        return None
+    markup = html(value)
+    if not isinstance(markup, str):
+        raise TypeError(f"{option}.__html__() must return a str, not {type(markup).__name__}")
+    markup = str.__str__(markup)
+    if not markup.isprintable():
+        _check_xml_characters(markup, option)
+    return markup
+
+
+def _percent_encoded(text: str) -> str:
+    """`text` as UTF-8, each byte that a URI may not carry as it is written %XX."""
+    data = text.encode()
+    # One pass over the whole text for each byte value that needs encoding,
+    # each at the speed of bytes.replace: markup holds a dozen such values.
+    unsafe = set(data.translate(None, _URI_SAFE))
+    if b"%"[0] in unsafe:
+        # First, so that the % of the other encodings stay as they are.
+        data = data.replace(b"%", b"%25")
+        unsafe.discard(b"%"[0])
+    for byte in unsafe:
+        data = data.replace(bytes((byte,)), b"%%%02X" % byte)
+    return data.decode("ascii")
 
 
 def _attribute_name(key: str) -> str:
@@ -192,27 +463,9 @@ def _attribute_name(key: str) -> str:
     # the only prefix allowed is the predeclared xml: and the namespace
     # itself is fixed.
     local = name[4:] if name.startswith("xml:") else name
-    if name == "xmlns" or not _is_xml_name(local):
+    if name == "xmlns" or not local or local[0] not in _NAME_START or local.strip(_NAME_CHARS):
         raise ValueError(f"invalid attribute name {key!r}")
     return name
-
-
-def _is_xml_name(name: str) -> bool:
-    """Whether `name` is an XML name without a colon."""
-    if not name:
-        return False
-    if name.isascii():
-        return name[0] in _ASCII_NAME_START and not name.strip(_ASCII_NAME_CHARS)
-    return _in_ranges(name[0], _ASCII_NAME_START, _NAME_START_RANGES) and all(
-        _in_ranges(character, _ASCII_NAME_CHARS, _NAME_RANGES) for character in name[1:]
-    )
-
-
-def _in_ranges(character: str, ascii_characters: str, ranges: tuple[tuple[int, int], ...]) -> bool:
-    if character.isascii():
-        return character in ascii_characters
-    point = ord(character)
-    return any(low <= point <= high for low, high in ranges)
 
 
 def _attribute_value(value: object, key: str) -> str | None:
@@ -220,15 +473,19 @@ def _attribute_value(value: object, key: str) -> str | None:
         return None
     if value is True:
         return ""
-    if isinstance(value, (int, float)):
-        return str(value)
-    if isinstance(value, str):
-        return _escape(value, key)
-    raise TypeError(f"attribute {key!r} must be a str, number, bool or None, not {type(value).__name__}")
+    if isinstance(value, str) and not hasattr(type(value), "__html__"):
+        return _escape(str.__str__(value), key)
+    safe = _safe_markup(value, key)
+    if safe is not None:
+        return safe
+    number = _number(value)
+    if number is None:
+        raise TypeError(f"attribute {key!r} must be a str, number, bool or None, not {type(value).__name__}")
+    return number
 
 
 def _escape(text: str, option: str) -> str:
-    """`text` for an attribute value or element content, with markup characters as references."""
+    """`text` (a str itself) for an attribute value or element content, with markup characters as references."""
     if not text.isprintable():
         _check_xml_characters(text, option)
     return (
@@ -237,9 +494,26 @@ def _escape(text: str, option: str) -> str:
     )
 
 
+def escape(text: str) -> str:
+    """`text` escaped for markup, after checking that markup can carry it (ValueError if not)."""
+    return _escape(text, "text")
+
+
 def _check_xml_characters(text: str, option: str) -> None:
     """Refuse characters that no XML document may hold, even as a reference."""
-    for character in text:
-        point = ord(character)
-        if (point < 0x20 and character not in "\t\n\r") or 0xD800 <= point <= 0xDFFF or point in (0xFFFE, 0xFFFF):
-            raise ValueError(f"{option} holds {character!r}, which markup cannot carry")
+    import re
+
+    found = re.search(_NOT_XML, text)
+    if found is not None:
+        raise ValueError(f"{option} holds {found.group()!r}, which markup cannot carry")
+
+
+def _is_xml_text(text: str) -> bool:
+    import re
+
+    return text.isprintable() or re.search(_NOT_XML, text) is None
+
+
+DEFAULT_RENDERER = Renderer()
+render = DEFAULT_RENDERER.render
+data_uri = DEFAULT_RENDERER.data_uri

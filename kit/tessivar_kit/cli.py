@@ -1,11 +1,15 @@
 """The `tessivar` command: find icons, show what is known about one, put
-icons into files, write the gallery.
+icons into files and sprite sheets, write the gallery, check the icons a
+project uses.
 
     tessivar search WORD... [--limit N] [--deprecated] [--category C] [--json]
-    tessivar info SLUG
-    tessivar show SLUG [--size S] [--color C] [--class C] [--title T] [--data-uri]
-    tessivar export SLUG... [-o DIR] [--size S] [--color C] [--png]
+    tessivar categories
+    tessivar info ICON
+    tessivar show ICON [--size S] [--color C] [--class C] [--title T] [--data-uri]
+    tessivar export ICON... [-o DIR] [--size S] [--color C] [--png]
     tessivar gallery [-o FILE] [--open]
+    tessivar sprite SLUG... [-o FILE] [--prefix P]
+    tessivar check PATH... [--verbose] [--sprite FILE] [--prefix P]
     tessivar --version
 
 Each verb is one parser block in `_parser` and one function, named by
@@ -22,7 +26,7 @@ import sys
 
 import tessivar
 from tessivar_kit import _files, _index, _search
-from tessivar_kit._icons import UnknownIcon, build, constant_name, find
+from tessivar_kit._icons import UnknownIcon, build, constant_name, find, is_slug
 from tessivar_kit._render import data_uri, render
 from tessivar_kit._version import __version__
 
@@ -34,15 +38,15 @@ if TYPE_CHECKING:
 SUCCESS = 0
 NOTHING_FOUND = 1
 BAD_USAGE = 2
-CANNOT_WRITE = 3
+IO_ERROR = 3
 BROKEN_INSTALLATION = 4
 INTERRUPTED = 130
 EXIT_STATUSES = f"""\
 exit status:
   {SUCCESS}    success
-  {NOTHING_FOUND}    nothing found: no icon matches, or an unknown slug
+  {NOTHING_FOUND}    nothing found: no icon matches, or an unknown slug; for check, an unknown or deprecated icon
   {BAD_USAGE}    bad usage: an unknown option, a missing or invalid argument
-  {CANNOT_WRITE}    a file or standard output could not be written, or no web browser opened
+  {IO_ERROR}    a file could not be read or written, standard output failed, or no web browser opened
   {BROKEN_INSTALLATION}    the installation is broken: the search index is missing or damaged
   {INTERRUPTED}  interrupted (Ctrl-C); no file is left half written
 """
@@ -56,6 +60,8 @@ LARGEST_PNG = 4096
 # remain for it.
 NARROWEST_CATEGORIES = 12
 GAP = "  "
+ICON_EXAMPLE = "account-outline or ACCOUNT_OUTLINE"
+MODULE_PREFIX = "tessivar."
 
 
 class CommandError(Exception):
@@ -107,7 +113,7 @@ def _interrupt(signal_number: int, frame: object) -> None:
 def _main(argv: "Sequence[str] | None") -> int:
     try:
         if sys.stdout is None:
-            raise CommandError("tessivar: standard output is closed", CANNOT_WRITE)
+            raise CommandError("tessivar: standard output is closed", IO_ERROR)
         arguments = _parser().parse_args(sys.argv[1:] if argv is None else list(argv))
         status: int = arguments.run(arguments)
         _flush_output()
@@ -138,7 +144,7 @@ def _flush_output() -> None:
     except OSError as error:
         _discard_output()
         raise CommandError(f"tessivar: cannot write to standard output: {error.strerror or error}",
-                           CANNOT_WRITE) from None
+                           IO_ERROR) from None
 
 
 def _discard_output() -> None:
@@ -161,7 +167,7 @@ def _output(text: str) -> None:
             raise
         _discard_output()
         raise CommandError(f"tessivar: cannot write to standard output: {error.strerror or error}",
-                           CANNOT_WRITE) from None
+                           IO_ERROR) from None
 
 
 def _parser() -> _Parser:
@@ -174,23 +180,32 @@ def _parser() -> _Parser:
 
     search = commands.add_parser(
         "search", help="find icons by what they show",
-        description="Find icons by what they show. Every word must match a word of an icon's slug, an alias "
-        "or a category, by prefix; 'author:NAME' keeps the icons of that author.",
+        description="Find icons by what they show. Every word must match a word of an icon's slug, an alias, "
+        "the vocabulary or a category, by prefix; a misspelt word is corrected. 'author:NAME' keeps the icons "
+        "of that author. When no icon matches every word, the icons that match all but one are shown, and "
+        "standard error says so, as it says how many deprecated icons match when they are left out.",
     )
     search.add_argument("words", nargs="+", metavar="WORD", help="words to search for")
     search.add_argument("--limit", type=_positive_number, default=20, metavar="N",
                         help="show at most N icons (default 20)")
     search.add_argument("--deprecated", action="store_true", help="include deprecated icons")
-    search.add_argument("--category", metavar="C", help="only icons of category C")
+    search.add_argument("--category", metavar="C", help="only icons of category C, in any case "
+                        "(see 'tessivar categories')")
     search.add_argument("--json", action="store_true", help="print a JSON list of objects instead of a table")
     search.set_defaults(run=_run_search)
+
+    categories = commands.add_parser(
+        "categories", help="list the categories that search --category takes",
+        description="List every category, one a line, with how many icons it holds.",
+    )
+    categories.set_defaults(run=_run_categories)
 
     info = commands.add_parser(
         "info", help="every fact about one icon",
         description="Show an icon's constant, version, author, deprecation, aliases, categories, base icon "
         "and variants.",
     )
-    info.add_argument("slug", metavar="SLUG", help="the icon's slug, such as account-outline")
+    info.add_argument("slug", metavar="ICON", help=f"the icon's slug or constant, such as {ICON_EXAMPLE}")
     info.set_defaults(run=_run_info)
 
     show = commands.add_parser(
@@ -198,7 +213,7 @@ def _parser() -> _Parser:
         description="Print an icon as one <svg> element, sized, coloured, classed and titled as asked, or as a "
         "data: URI.",
     )
-    show.add_argument("slug", metavar="SLUG", help="the icon's slug")
+    show.add_argument("slug", metavar="ICON", help=f"the icon's slug or constant, such as {ICON_EXAMPLE}")
     _add_look_options(show)
     show.add_argument("--class", dest="class_", metavar="C", help="the class attribute")
     show.add_argument("--title", metavar="T", help="a title, which names the icon for screen readers")
@@ -211,7 +226,7 @@ def _parser() -> _Parser:
         "The files are written all or none: each under a temporary name first, renamed into place once all "
         "are written.",
     )
-    export.add_argument("slugs", nargs="+", metavar="SLUG", help="the icons' slugs")
+    export.add_argument("slugs", nargs="+", metavar="ICON", help="the icons' slugs or constants")
     export.add_argument("-o", "--output", type=pathlib.Path, default=pathlib.Path("."), metavar="DIR",
                         help="the directory to write to, made if missing (default: the current one)")
     _add_look_options(export)
@@ -228,7 +243,37 @@ def _parser() -> _Parser:
                          help=f"where to write the page, '-' for standard output (default {DEFAULT_GALLERY})")
     gallery.add_argument("--open", action="store_true", help="open the page in the web browser")
     gallery.set_defaults(run=_run_gallery)
+
+    sprite = commands.add_parser(
+        "sprite", help="write a sprite sheet of icons, to serve as a file",
+        description="Write one SVG document with a <symbol> for each icon, which pages refer to through "
+        "Sprite(href=...). The file is written whole or not at all.",
+    )
+    sprite.add_argument("slugs", nargs="+", metavar="SLUG", help="the icons' slugs")
+    sprite.add_argument("-o", "--output", default=STANDARD_OUTPUT, metavar="FILE",
+                        help="where to write the sheet, '-' for standard output (the default)")
+    _add_prefix_option(sprite)
+    sprite.set_defaults(run=_run_sprite)
+
+    check = commands.add_parser(
+        "check", help="check the icons a project's templates and code use",
+        description="Find the icons that Jinja and Django templates and Python files name: icon(\"cog\"), "
+        "{% icon \"cog\" %}, sprite.use(\"cog\"), render(\"cog\") and tessivar.COG. Report each unknown or "
+        "deprecated one as FILE:LINE:COL: message; exit 1 if there is any. Icons named by a variable are "
+        "counted, never guessed.",
+    )
+    check.add_argument("paths", nargs="+", type=pathlib.Path, metavar="PATH",
+                       help="files, and directories to search for .py and template files")
+    check.add_argument("-v", "--verbose", action="store_true", help="also list the icons named by a variable")
+    check.add_argument("--sprite", metavar="FILE", help="write a sprite sheet of exactly the icons found")
+    _add_prefix_option(check)
+    check.set_defaults(run=_run_check)
     return parser
+
+
+def _add_prefix_option(parser: argparse.ArgumentParser) -> None:
+    parser.add_argument("--prefix", default="tessivar-", metavar="P",
+                        help="what the symbols' ids start with, as Sprite(prefix=...) (default tessivar-)")
 
 
 def _add_look_options(parser: argparse.ArgumentParser) -> None:
@@ -258,8 +303,21 @@ def _run_search(arguments: argparse.Namespace) -> int:
         _output(json.dumps([_facts(icon) for icon in icons], ensure_ascii=not plain, indent=2))
     elif icons:
         _output("\n".join(_table(icons, shutil.get_terminal_size().columns)))
+    # What the result says about the query goes to standard error, so the
+    # output stays a table or JSON.
+    notes = icons.notes()
     if not icons:
-        raise CommandError(f"tessivar search: no icon matches {query!r}", NOTHING_FOUND)
+        raise CommandError("; ".join([f"tessivar search: no icon matches {query!r}", *notes]), NOTHING_FOUND)
+    for note in notes:
+        print(f"tessivar search: note: {note}", file=sys.stderr)
+    return SUCCESS
+
+
+def _run_categories(arguments: argparse.Namespace) -> int:
+    index = _index.load()
+    width = max(map(len, index.categories))
+    for number, name in enumerate(index.categories):
+        _output(f"{name.ljust(width)}{GAP}{len(index.category_icons.of(number))}")
     return SUCCESS
 
 
@@ -327,11 +385,14 @@ def _run_info(arguments: argparse.Namespace) -> int:
     return SUCCESS
 
 
-def _found(slug: str) -> tessivar.Icon:
+def _found(name: str) -> tessivar.Icon:
+    """The icon with this slug, or with this constant name (`ACCOUNT_OUTLINE`, `tessivar.ACCOUNT_OUTLINE`)."""
+    constant = name.removeprefix(MODULE_PREFIX)
+    slug = constant.lower().replace("_", "-")
     try:
-        return find(slug)
-    except UnknownIcon as error:
-        raise CommandError(f"tessivar: {error}", NOTHING_FOUND) from None
+        return find(slug if constant.isupper() and constant_name(slug) == constant and is_slug(slug) else name)
+    except UnknownIcon:
+        raise CommandError(f"tessivar: {UnknownIcon(name)}", NOTHING_FOUND) from None
 
 
 def _note_deprecated(command: str, icon: tessivar.Icon) -> None:
@@ -382,7 +443,7 @@ def _run_export(arguments: argparse.Namespace) -> int:
         pathlib.Path(os.path.realpath(directory)).mkdir(parents=True, exist_ok=True)
         _files.write_all(files)
     except OSError as error:
-        raise CommandError(f"tessivar export: cannot write to {directory}: {_reason(error)}", CANNOT_WRITE) from None
+        raise CommandError(f"tessivar export: cannot write to {directory}: {_reason(error)}", IO_ERROR) from None
     for path, icon in zip(files, icons):
         _output(str(path))
         _note_deprecated("export", icon)
@@ -402,15 +463,95 @@ def _run_gallery(arguments: argparse.Namespace) -> int:
     try:
         _files.write_all({path: page.encode()})
     except OSError as error:
-        raise CommandError(f"tessivar gallery: cannot write {path}: {_reason(error)}", CANNOT_WRITE) from None
+        raise CommandError(f"tessivar gallery: cannot write {path}: {_reason(error)}", IO_ERROR) from None
     _output(f"wrote {path} ({gallery.icon_count()} icons)")
     if arguments.open:
         import webbrowser
 
         if not webbrowser.open(pathlib.Path(os.path.realpath(path)).as_uri()):
             raise CommandError(f"tessivar gallery: no web browser could be opened; open {path} yourself",
-                               CANNOT_WRITE)
+                               IO_ERROR)
     return SUCCESS
+
+
+def _run_sprite(arguments: argparse.Namespace) -> int:
+    icons = [_found(slug) for slug in dict.fromkeys(arguments.slugs)]
+    _write_sheet("sprite", icons, arguments.output, arguments.prefix)
+    for icon in icons:
+        _note_deprecated("sprite", icon)
+    return SUCCESS
+
+
+def _write_sheet(command: str, icons: "Sequence[tessivar.Icon]", output: str, prefix: str) -> None:
+    from tessivar_kit._sprite import Sprite
+
+    try:
+        sprite = Sprite(prefix=prefix)
+    except ValueError as error:
+        raise CommandError(f"tessivar {command}: {error}", BAD_USAGE) from None
+    for icon in icons:
+        sprite.use(icon)
+    sheet = sprite.sheet()
+    if output == STANDARD_OUTPUT:
+        _output(sheet)
+        return
+    path = pathlib.Path(output)
+    try:
+        _files.write_all({path: sheet.encode() + b"\n"})
+    except OSError as error:
+        raise CommandError(f"tessivar {command}: cannot write {path}: {_reason(error)}", IO_ERROR) from None
+    _output(f"wrote {path} ({len(icons)} icons)")
+
+
+def _run_check(arguments: argparse.Namespace) -> int:
+    from tessivar_kit import _check
+
+    for path in arguments.paths:
+        if not path.exists():
+            raise CommandError(f"tessivar check: no such file or directory: {path}", BAD_USAGE)
+    files = []
+    for path in _check.files_under(arguments.paths):
+        try:
+            files.append((path, path.read_text(encoding="utf-8", errors="replace")))
+        except OSError as error:
+            raise CommandError(f"tessivar check: cannot read {path}: {_reason(error)}", IO_ERROR) from None
+    problems = dynamic = 0
+    used: dict[str, tessivar.Icon] = {}
+    # A project names the same unknown icon again and again; look for its closest slugs once.
+    suggestions: dict[str, str] = {}
+    for reference in _check.references(files):
+        if reference.kind == "unread":
+            print(f"tessivar check: {reference.place}: skipped, {reference.text}", file=sys.stderr)
+            continue
+        try:
+            icon = reference.icon()
+        except UnknownIcon as error:
+            named = f"unknown icon constant tessivar.{reference.text}" if reference.kind == "constant" else (
+                f"unknown icon {reference.text!r}")
+            if error.slug not in suggestions:
+                suggestions[error.slug] = _search.did_you_mean(error.slug)
+            _output(f"{reference.place}: {named}{suggestions[error.slug]}")
+            problems += 1
+            continue
+        if icon is None:
+            dynamic += 1
+            if arguments.verbose:
+                _output(f"{reference.place}: named by a variable: {reference.text}")
+            continue
+        used.setdefault(icon.slug, icon)
+        if icon.deprecated:
+            _output(f"{reference.place}: the icon {icon.slug!r} is deprecated")
+            problems += 1
+    listed = " (--verbose lists them)" if dynamic and not arguments.verbose else ""
+    _output(f"{_count(len(files), 'file')}, {_count(len(used), 'icon')}: {_count(problems, 'problem')}, "
+            f"{dynamic} named by a variable{listed}")
+    if arguments.sprite is not None:
+        _write_sheet("check", list(used.values()), arguments.sprite, arguments.prefix)
+    return NOTHING_FOUND if problems else SUCCESS
+
+
+def _count(number: int, thing: str) -> str:
+    return f"{number} {thing}" if number == 1 else f"{number} {thing}s"
 
 
 def _reason(error: OSError) -> str:

@@ -35,18 +35,29 @@ def page() -> str:
         if svg != head + slug + middle + path + tail:
             raise RuntimeError(f"the SVG text of {slug!r} is not laid out as the gallery expects")
         paths.append(path)
+    from tessivar_kit import _search
+
     data = {
         # The page finds words within a typo or two of a query word by
         # comparing it with every word, so it leaves out the typo tables at
         # the end of the index.
         "index": base64.b64encode(index.without_typo_tables()).decode("ascii"),
+        # Where each section lies and the thresholds the index was built
+        # with, so that the page spells none of them itself.
+        "contract": {
+            **index.contract(), "longestQuery": _search.LONGEST_QUERY, "mostCorrections": _search.MOST_CORRECTIONS,
+            "shortestHalf": _search.SHORTEST_HALF,
+        },
         "svg": layout,
         "paths": paths,
         "versions": [icon.version for icon in icons],
     }
     # "<" never appears raw, so nothing inside can end the script element.
     text = json.dumps(data, separators=(",", ":")).replace("<", "\\u003c")
-    return TEMPLATE.read_text(encoding="utf-8").replace("__COUNT__", str(len(icons))).replace("__DATA__", text)
+    template = TEMPLATE.read_text(encoding="utf-8")
+    for name, value in [("__COUNT__", len(icons)), ("__LONGEST_QUERY__", _search.LONGEST_QUERY), ("__DATA__", text)]:
+        template = template.replace(name, str(value))
+    return template
 
 
 def _svg_layout(icon: tessivar.Icon) -> list[str]:

@@ -1,10 +1,12 @@
 // catalogue-generator: turns the icon set's release into the module's
-// generated sources and, given its search terms too, the kit's search index.
+// generated sources and, given its search terms too, the kit's search index,
+// with the project's vocabulary and corrections to the search terms if given.
 //
-//   catalogue-generator ICONS.tsv [SEARCH-TERMS.tsv] OUTPUT_DIRECTORY
+//   catalogue-generator ICONS.tsv [SEARCH-TERMS.tsv [VOCABULARY.tsv [CORRECTIONS.tsv]]] OUTPUT_DIRECTORY
 //
 // Malformed input is reported as FILE:LINE: reason on standard error, with a
 // non-zero exit and nothing written.
+#include <array>
 #include <exception>
 #include <filesystem>
 #include <fstream>
@@ -15,8 +17,10 @@
 #include "catalogue_layout.hpp"
 #include "catalogue_reader.hpp"
 #include "emit.hpp"
+#include "search_corrections.hpp"
 #include "search_index.hpp"
 #include "search_terms.hpp"
+#include "search_vocabulary.hpp"
 #include "sha256.hpp"
 
 namespace {
@@ -35,46 +39,61 @@ bool read_file(const std::string& path, std::string& text) {
 
 int main(int argc, char** argv) {
   using namespace catalogue_generator;
-  if (argc != 3 && argc != 4) {
-    std::cerr << "usage: catalogue-generator ICONS.tsv [SEARCH-TERMS.tsv] OUTPUT_DIRECTORY\n";
+  if (argc < 3 || argc > 6) {
+    std::cerr << "usage: catalogue-generator ICONS.tsv [SEARCH-TERMS.tsv [VOCABULARY.tsv [CORRECTIONS.tsv]]] "
+                 "OUTPUT_DIRECTORY\n";
     return kFailed;
   }
-  const std::string input = argv[1];
-  const std::string terms_input = argc == 4 ? argv[2] : "";
-  const std::string output = argv[argc - 1];
-
-  std::string text, terms_text;
-  for (const auto& [path, contents] : {std::pair{input, &text}, std::pair{terms_input, &terms_text}}) {
-    if (!path.empty() && !read_file(path, *contents)) {
-      std::cerr << path << ": cannot read the file\n";
+  // The inputs in the order of the command line; those not given stay empty.
+  enum Input { kIcons, kTerms, kVocabulary, kCorrections, kInputs };
+  std::array<std::string, kInputs> paths, texts;
+  for (int at = 1; at < argc - 1; ++at) {
+    paths[at - 1] = argv[at];
+    if (!read_file(paths[at - 1], texts[at - 1])) {
+      std::cerr << paths[at - 1] << ": cannot read the file\n";
       return kFailed;
     }
   }
+  const std::string output = argv[argc - 1];
+  const bool with_index = !paths[kTerms].empty();
+
   Catalogue catalogue;
   std::vector<IconTerms> terms;
-  std::string rejected = input;
+  std::vector<VocabularyEntry> vocabulary;
+  CorrectionCounts corrections;
+  Input reading = kIcons;
   try {
-    catalogue = lay_out(read_catalogue(text));
-    rejected = terms_input;
-    if (!terms_input.empty()) terms = read_search_terms(terms_text, catalogue.icons);
+    catalogue = lay_out(read_catalogue(texts[kIcons]));
+    if (with_index) {
+      reading = kTerms;
+      terms = read_search_terms(texts[kTerms], catalogue.icons);
+      reading = kCorrections;
+      const std::string no_corrections = std::string(kCorrectionsHeader) + "\n";
+      corrections = correct_search_terms(paths[kCorrections].empty() ? no_corrections : texts[kCorrections],
+                                         catalogue.icons, terms);
+      reading = kVocabulary;
+      if (!paths[kVocabulary].empty()) vocabulary = read_vocabulary(texts[kVocabulary], catalogue.icons, terms);
+    }
   } catch (const InputError& error) {
-    std::cerr << rejected << ":" << error.line << ": " << error.what() << "\n";
+    std::cerr << paths[reading] << ":" << error.line << ": " << error.what() << "\n";
     return kInputRejected;
   } catch (const std::exception& error) {
-    std::cerr << rejected << ": " << error.what() << "\n";
+    std::cerr << paths[reading] << ": " << error.what() << "\n";
     return kInputRejected;
   }
 
   const auto name_of = [](const std::string& path) { return std::filesystem::path(path).filename().string(); };
-  const StampedInput icons_input = {name_of(input), sha256_hex(text)};
+  std::vector<StampedInput> stamped;
+  for (std::size_t input = 0; input < kInputs && !paths[input].empty(); ++input) {
+    stamped.push_back({name_of(paths[input]), sha256_hex(texts[input])});
+  }
   SearchIndex index;
   try {
-    std::vector<GeneratedFile> files = generate_sources(catalogue, icons_input.name, icons_input.checksum);
-    if (!terms_input.empty()) {
-      const std::vector<StampedInput> inputs = {icons_input, {name_of(terms_input), sha256_hex(terms_text)}};
+    std::vector<GeneratedFile> files = generate_sources(catalogue, stamped[kIcons].name, stamped[kIcons].checksum);
+    if (with_index) {
       index = build_search_index(
-          catalogue, terms,
-          stamp(inputs, "The search index of tessivar_kit; its tables follow the first NUL byte.", "#"));
+          catalogue, terms, vocabulary,
+          stamp(stamped, "The search index of tessivar_kit; its tables follow the first NUL byte.", "#"));
       files.push_back({"tessivar_kit/search.index", index.bytes});
     }
     write_files(output, files);
@@ -90,10 +109,13 @@ int main(int argc, char** argv) {
             << " bytes of SVG text, " << catalogue.path_bytes << " bytes of path data; slug index of "
             << catalogue.slug_index.slots.size() << " slots, longest probe "
             << catalogue.slug_index.longest_probe << "\n";
-  if (!terms_input.empty()) {
+  if (with_index) {
     std::cout << "catalogue-generator: search index of " << index.bytes.size() << " bytes: " << index.words
               << " words, " << index.aliases << " aliases, " << index.categories << " categories, "
-              << index.typo_keys << " typo keys\n";
+              << index.vocabulary << " words of the vocabulary, " << index.typo_keys << " typo keys; corrected "
+              << corrections.outline_bases << " outline bases by rule and " << corrections.listed_bases
+              << " bases and " << corrections.general_aliases << " general aliases as listed, "
+              << corrections.inherited_aliases << " aliases inherited by style twins\n";
   }
   return 0;
 }

@@ -1,19 +1,22 @@
 #include "search_index.hpp"
 
 #include <algorithm>
-#include <array>
 #include <functional>
 #include <limits>
 #include <map>
+#include <optional>
 #include <set>
 #include <stdexcept>
-#include <string_view>
+
+#include "search_corrections.hpp"
 
 namespace catalogue_generator {
 namespace {
 
 using Section = SearchSection;
 constexpr std::size_t kSections = static_cast<std::size_t>(Section::kCount);
+// Format, section count and checksum come before the section table.
+constexpr std::size_t kHeaderBytes = 12;
 
 void check(bool condition, const std::string& what) {
   if (!condition) throw std::runtime_error("internal check failed in the search index: " + what);
@@ -57,21 +60,6 @@ std::size_t read_little_endian(std::string_view bytes, std::size_t at, std::size
   return value;
 }
 
-// The lower-case words of a text: its runs of ASCII letters and digits.
-std::vector<std::string> words_of(std::string_view text) {
-  std::vector<std::string> words(1);
-  for (char c : text) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    if ((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9')) {
-      words.back() += c;
-    } else if (!words.back().empty()) {
-      words.emplace_back();
-    }
-  }
-  if (words.back().empty()) words.pop_back();
-  return words;
-}
-
 // Everything left of `word` after deleting up to `deletions` of its letters,
 // the word itself included.
 std::set<std::string> deletion_variants(const std::string& word, std::size_t deletions) {
@@ -105,14 +93,20 @@ std::vector<std::uint16_t> ascending(std::vector<std::uint16_t> list) {
   return list;
 }
 
-template <typename Keyed>
-std::string joined_keys(const Keyed& map) {
+std::string joined(const std::vector<std::string>& entries) {
   std::string text;
-  for (const auto& [key, value] : map) {
+  for (const std::string& entry : entries) {
     if (!text.empty()) text += '\n';
-    text += key;
+    text += entry;
   }
   return text;
+}
+
+template <typename Keyed>
+std::string joined_keys(const Keyed& map) {
+  std::vector<std::string> keys;
+  for (const auto& entry : map) keys.push_back(entry.first);
+  return joined(keys);
 }
 
 class Packer {
@@ -135,19 +129,23 @@ class Packer {
     std::string out = stamp_text;
     out += '\0';
     pad(out);
-    const std::size_t table = out.size();
+    const std::size_t header = out.size();
     append_little_endian(out, kSearchIndexFormat, 4);
     append_little_endian(out, kSections, 4);
-    out.append(8 * kSections, '\0');
+    out.append(4 + 8 * kSections, '\0');
+    const std::size_t table = header + kHeaderBytes;
     for (std::size_t section = 0; section < kSections; ++section) {
       pad(out);
       check(out.size() <= std::numeric_limits<std::uint32_t>::max() - sections_[section].size(), "file size");
       std::string entry;
       append_little_endian(entry, out.size(), 4);
       append_little_endian(entry, sections_[section].size(), 4);
-      out.replace(table + 8 + 8 * section, 8, entry);
+      out.replace(table + 8 * section, 8, entry);
       out += sections_[section];
     }
+    std::string checksum;
+    append_little_endian(checksum, crc32(std::string_view(out).substr(table)), 4);
+    out.replace(header + 8, 4, checksum);
     return out;
   }
 
@@ -158,23 +156,37 @@ class Packer {
   std::array<std::string, kSections> sections_;
 };
 
-// The file read back the way the kit reads it.
+// The file read back the way the kit reads it: sections found by name.
 class Unpacker {
  public:
   explicit Unpacker(std::string_view file) : file_(file) {
-    const std::size_t table = (file.find('\0') / 4 + 1) * 4;
-    check(u32(table) == kSearchIndexFormat && u32(table + 4) == kSections, "format and section count");
+    const std::size_t header = (file.find('\0') / 4 + 1) * 4;
+    check(u32(header) == kSearchIndexFormat && u32(header + 4) == kSections, "format and section count");
+    const std::size_t table = header + kHeaderBytes;
+    check(u32(header + 8) == crc32(file.substr(table)), "checksum");
+    std::array<std::string_view, kSections> in_file;
     for (std::size_t section = 0; section < kSections; ++section) {
-      const std::size_t offset = u32(table + 8 + 8 * section);
+      const std::size_t offset = u32(table + 8 * section);
       check(offset % 4 == 0, "section alignment");
-      sections_[section] = file.substr(offset, u32(table + 12 + 8 * section));
+      in_file[section] = file.substr(offset, u32(table + 8 * section + 4));
+    }
+    sections_ = in_file;
+    const std::vector<std::string_view> names = text(Section::kNames);
+    check(names.size() == kSections, "section names");
+    for (std::size_t section = 0; section < kSections; ++section) {
+      const auto named = std::find(names.begin(), names.end(), kSearchSectionNames[section]);
+      check(named != names.end(), "section " + std::string(kSearchSectionNames[section]) + " is named");
+      sections_[section] = in_file[named - names.begin()];
     }
   }
 
+  std::string_view raw(Section section) const { return sections_[static_cast<std::size_t>(section)]; }
+
+  // The entries of a text section; an empty section has none.
   std::vector<std::string_view> text(Section section) const {
     std::vector<std::string_view> entries;
-    const std::string_view text = sections_[static_cast<std::size_t>(section)];
-    for (std::size_t start = 0; start <= text.size();) {
+    const std::string_view text = raw(section);
+    for (std::size_t start = 0; !text.empty() && start <= text.size();) {
       const std::size_t end = std::min(text.find('\n', start), text.size());
       entries.push_back(text.substr(start, end - start));
       start = end + 1;
@@ -203,46 +215,89 @@ class Unpacker {
   std::array<std::string_view, kSections> sections_;
 };
 
+// Catalogue positions in rank order: groups of an icon and its style twins,
+// those headed by an icon that is nobody's variant first, then by the plain
+// icon's slug length and slug; within a group, shorter slugs first.
+std::vector<std::size_t> rank_order(const std::vector<SourceIcon>& icons, const std::vector<IconTerms>& terms,
+                                    std::vector<std::size_t>& twin_count) {
+  const std::size_t count = icons.size();
+  std::map<std::string_view, std::size_t> positions;
+  for (std::size_t position = 0; position < count; ++position) positions.emplace(icons[position].slug, position);
+  std::vector<std::size_t> head(count);
+  for (std::size_t position = 0; position < count; ++position) {
+    std::size_t at = position;
+    while (const std::optional<StyleTwin> twin = style_twin_of(icons[at].slug, positions)) at = twin->plain;
+    head[position] = at;
+  }
+  const auto by_slug = [&](std::size_t a, std::size_t b) {
+    const std::string& slug_a = icons[a].slug;
+    const std::string& slug_b = icons[b].slug;
+    return slug_a.size() != slug_b.size() ? slug_a.size() < slug_b.size() : slug_a < slug_b;
+  };
+  std::vector<std::size_t> order(count);
+  for (std::size_t position = 0; position < count; ++position) order[position] = position;
+  std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+    const std::size_t head_a = head[a], head_b = head[b];
+    if (head_a != head_b) {
+      const bool variant_a = terms[head_a].base != head_a, variant_b = terms[head_b].base != head_b;
+      if (variant_a != variant_b) return !variant_a;
+      return by_slug(head_a, head_b);
+    }
+    if ((a == head_a) != (b == head_b)) return a == head_a;
+    return by_slug(a, b);
+  });
+  twin_count.assign(count, 0);
+  for (std::size_t position = 0; position < count; ++position) {
+    if (head[position] != position) ++twin_count[head[position]];
+  }
+  return order;
+}
+
 }  // namespace
 
-std::size_t typo_deletions(std::size_t letters) { return letters >= 8 ? 2 : letters >= 4 ? 1 : 0; }
+std::size_t typo_deletions(std::size_t letters) {
+  return letters >= kTwoTyposFrom ? 2 : letters >= kShortestTypoWord ? 1 : 0;
+}
 
 SearchIndex build_search_index(const Catalogue& catalogue, const std::vector<IconTerms>& terms,
-                               const std::string& stamp_text) {
+                               const std::vector<VocabularyEntry>& vocabulary, const std::string& stamp_text) {
   const std::vector<SourceIcon>& icons = catalogue.icons;
   const std::size_t count = icons.size();
   check(terms.size() == count, "terms for every icon");
   small(count, "icon count");
 
-  // Ranks: catalogue positions in rank order, and the rank of each position.
-  std::vector<std::size_t> by_rank(count);
-  for (std::size_t position = 0; position < count; ++position) by_rank[position] = position;
-  const auto is_variant = [&](std::size_t position) { return terms[position].base != position; };
-  std::sort(by_rank.begin(), by_rank.end(), [&](std::size_t a, std::size_t b) {
-    const std::string& slug_a = icons[a].slug;
-    const std::string& slug_b = icons[b].slug;
-    if (is_variant(a) != is_variant(b)) return !is_variant(a);
-    if (slug_a.size() != slug_b.size()) return slug_a.size() < slug_b.size();
-    return slug_a < slug_b;
-  });
+  std::vector<std::size_t> twin_count_of;
+  const std::vector<std::size_t> by_rank = rank_order(icons, terms, twin_count_of);
   std::vector<std::uint16_t> rank_of(count);
   for (std::size_t rank = 0; rank < count; ++rank) rank_of[by_rank[rank]] = static_cast<std::uint16_t>(rank);
+  const auto is_variant = [&](std::size_t position) { return terms[position].base != position; };
 
   std::map<std::string, std::uint16_t> authors;
   std::map<std::string, std::vector<std::uint16_t>> aliases, categories;
-  // For each word, the icons that have it in their slug, aliases and category names.
+  // For each word, the icons that have it in their slug, in their aliases or
+  // vocabulary words, and in their category names.
   std::map<std::string, std::array<std::vector<std::uint16_t>, 3>> words;
   for (std::size_t position = 0; position < count; ++position) {
     const std::uint16_t rank = rank_of[position];
     authors.emplace(icons[position].author, 0);
     for (const std::string& word : words_of(icons[position].slug)) words[word][0].push_back(rank);
     for (const std::string& alias : terms[position].aliases) {
-      aliases[alias].push_back(rank);
+      const std::vector<std::string>& general = terms[position].general;
+      std::vector<std::uint16_t>& named = aliases[alias];
+      if (std::find(general.begin(), general.end(), alias) == general.end()) named.push_back(rank);
       for (const std::string& word : words_of(alias)) words[word][1].push_back(rank);
     }
     for (const std::string& category : terms[position].categories) {
       categories[category].push_back(rank);
       for (const std::string& word : words_of(category)) words[word][2].push_back(rank);
+    }
+  }
+  std::map<std::string, const VocabularyEntry*> vocabulary_entries;
+  for (const VocabularyEntry& entry : vocabulary) {
+    vocabulary_entries.emplace(entry.word, &entry);
+    for (const std::string& word : words_of(entry.word)) {
+      std::vector<std::uint16_t>& holders = words[word][1];
+      for (std::size_t position : entry.icons) holders.push_back(rank_of[position]);
     }
   }
   const auto number_in_order = [](auto& map) {
@@ -253,19 +308,20 @@ SearchIndex build_search_index(const Catalogue& catalogue, const std::vector<Ico
   authors = number_in_order(authors);
   const std::map<std::string, std::uint16_t> alias_numbers = number_in_order(aliases);
   const std::map<std::string, std::uint16_t> category_numbers = number_in_order(categories);
+  const std::map<std::string, std::uint16_t> word_numbers = number_in_order(words);
 
   Packer packer;
-  std::string slugs;
-  std::vector<std::uint16_t> author_of(count), deprecated, base_of(count);
+  std::vector<std::string> slugs;
+  std::vector<std::uint16_t> author_of(count), deprecated, base_of(count), twin_count(count);
   Lists icon_aliases, icon_categories;
   for (std::size_t rank = 0; rank < count; ++rank) {
     const std::size_t position = by_rank[rank];
     const SourceIcon& icon = icons[position];
-    if (rank > 0) slugs += '\n';
-    slugs += icon.slug;
+    slugs.push_back(icon.slug);
     author_of[rank] = authors.at(icon.author);
     if (icon.deprecated) deprecated.push_back(static_cast<std::uint16_t>(rank));
     base_of[rank] = rank_of[terms[position].base];
+    twin_count[rank] = small(twin_count_of[position], "twin count");
     std::vector<std::uint16_t> alias_list, category_list;
     for (const std::string& alias : terms[position].aliases) alias_list.push_back(alias_numbers.at(alias));
     for (const std::string& category : terms[position].categories) {
@@ -275,7 +331,7 @@ SearchIndex build_search_index(const Catalogue& catalogue, const std::vector<Ico
     icon_categories.add(category_list);
   }
 
-  // Natural order: every icon that is its own base, by slug, each followed
+  // The natural order: icons that are nobody's variant by slug, each followed
   // by its variants in the same order, depth first.
   std::vector<std::vector<std::size_t>> variants(count);
   std::vector<std::size_t> roots;
@@ -295,19 +351,26 @@ SearchIndex build_search_index(const Catalogue& catalogue, const std::vector<Ico
   for (std::size_t root : roots) visit(root);
   check(natural_order.size() == count, "natural order holds every icon");
 
-  Lists alias_icons, category_icons, word_icons[3];
+  Lists alias_icons, category_icons, word_icons[3], vocabulary_icons, meanings;
   for (const auto& [alias, ranks] : aliases) alias_icons.add(ascending(ranks));
   for (const auto& [category, ranks] : categories) category_icons.add(ascending(ranks));
+  for (const auto& [word, entry] : vocabulary_entries) {
+    std::vector<std::uint16_t> ranks, meant;
+    for (std::size_t position : entry->icons) ranks.push_back(rank_of[position]);
+    for (const std::string& meant_word : entry->means) meant.push_back(word_numbers.at(meant_word));
+    vocabulary_icons.add(ranks);
+    meanings.add(meant);
+  }
   std::vector<std::pair<std::uint32_t, std::uint16_t>> typo_keys;
-  std::uint16_t word_number = 0;
+  std::size_t longest_word = 0;
   for (const auto& [word, kinds] : words) {
     for (std::size_t kind = 0; kind < 3; ++kind) word_icons[kind].add(ascending(kinds[kind]));
-    if (word.size() >= 3) {
+    longest_word = std::max(longest_word, word.size());
+    if (word.size() + 1 >= kShortestTypoWord) {
       for (const std::string& variant : deletion_variants(word, typo_deletions(word.size()))) {
-        typo_keys.emplace_back(crc32(variant), word_number);
+        typo_keys.emplace_back(crc32(variant), word_numbers.at(word));
       }
     }
-    word_number = small(word_number + std::size_t{1}, "word number");
   }
   std::sort(typo_keys.begin(), typo_keys.end());
   typo_keys.erase(std::unique(typo_keys.begin(), typo_keys.end()), typo_keys.end());
@@ -318,19 +381,30 @@ SearchIndex build_search_index(const Catalogue& catalogue, const std::vector<Ico
     typo_words.push_back(word);
   }
 
-  packer.text(Section::kSlugs, slugs);
+  std::string parameters = "shortest_typo_word " + std::to_string(kShortestTypoWord) + "\ntwo_typos_from " +
+                           std::to_string(kTwoTyposFrom) + "\nlongest_word " + std::to_string(longest_word) +
+                           "\nstyle_words";
+  for (std::string_view suffix : kStyleSuffixes) parameters += " " + std::string(suffix.substr(1));
+  packer.text(Section::kNames,
+              joined(std::vector<std::string>(kSearchSectionNames.begin(), kSearchSectionNames.end())));
+  packer.text(Section::kParameters, parameters);
+  packer.text(Section::kSlugs, joined(slugs));
   packer.text(Section::kAuthors, joined_keys(authors));
   packer.integers(Section::kAuthorOf, author_of);
   packer.integers(Section::kDeprecated, deprecated);
   packer.integers(Section::kBaseOf, base_of);
   packer.integers(Section::kNaturalOrder, natural_order);
   packer.integers(Section::kVariantCount, variant_count);
+  packer.integers(Section::kTwinCount, twin_count);
   packer.text(Section::kAliases, joined_keys(aliases));
   packer.lists(Section::kAliasIconStarts, Section::kAliasIcons, alias_icons);
   packer.lists(Section::kIconAliasStarts, Section::kIconAliases, icon_aliases);
   packer.text(Section::kCategories, joined_keys(categories));
   packer.lists(Section::kCategoryIconStarts, Section::kCategoryIcons, category_icons);
   packer.lists(Section::kIconCategoryStarts, Section::kIconCategories, icon_categories);
+  packer.text(Section::kVocabulary, joined_keys(vocabulary_entries));
+  packer.lists(Section::kVocabularyIconStarts, Section::kVocabularyIcons, vocabulary_icons);
+  packer.lists(Section::kMeaningStarts, Section::kMeanings, meanings);
   packer.text(Section::kWords, joined_keys(words));
   packer.lists(Section::kSlugWordStarts, Section::kSlugWordIcons, word_icons[0]);
   packer.lists(Section::kAliasWordStarts, Section::kAliasWordIcons, word_icons[1]);
@@ -343,6 +417,7 @@ SearchIndex build_search_index(const Catalogue& catalogue, const std::vector<Ico
   index.words = words.size();
   index.aliases = aliases.size();
   index.categories = categories.size();
+  index.vocabulary = vocabulary_entries.size();
   index.typo_keys = typo_keys.size();
 
   // Read every icon's entries back and compare them with its source.
@@ -353,6 +428,7 @@ SearchIndex build_search_index(const Catalogue& catalogue, const std::vector<Ico
   const std::vector<std::string_view> read_categories = read.text(Section::kCategories);
   const std::vector<std::string_view> read_words = read.text(Section::kWords);
   check(read_slugs.size() == count && read_words.size() == words.size(), "entry counts");
+  check(read.raw(Section::kParameters) == parameters, "parameters");
   const auto has_icon = [&](Section starts, Section entries, std::string_view word, std::size_t rank) {
     const auto found = std::lower_bound(read_words.begin(), read_words.end(), word);
     check(found != read_words.end() && *found == word, "word " + std::string(word) + " is listed");
@@ -366,12 +442,20 @@ SearchIndex build_search_index(const Catalogue& catalogue, const std::vector<Ico
     check(read_slugs[rank] == icon.slug, "slug of rank " + std::to_string(rank));
     check(read_authors.at(read.u16(Section::kAuthorOf, rank)) == icon.author, "author of " + icon.slug);
     check(read_slugs.at(read.u16(Section::kBaseOf, rank)) == icons[icon_terms.base].slug, "base of " + icon.slug);
+    const std::size_t twins = read.u16(Section::kTwinCount, rank);
+    check(twins == twin_count_of[position] && rank + twins < count, "twin count of " + icon.slug);
+    for (std::size_t twin = rank + 1; twin <= rank + twins; ++twin) {
+      check(read_slugs[twin].starts_with(icon.slug + "-"), "twins of " + icon.slug + " follow it");
+    }
     const std::vector<std::size_t> alias_list = read.list(Section::kIconAliasStarts, Section::kIconAliases, rank);
     check(alias_list.size() == icon_terms.aliases.size(), "alias count of " + icon.slug);
     for (std::size_t i = 0; i < alias_list.size(); ++i) {
       check(read_aliases.at(alias_list[i]) == icon_terms.aliases[i], "alias of " + icon.slug);
-      const std::vector<std::size_t> holders = read.list(Section::kAliasIconStarts, Section::kAliasIcons, alias_list[i]);
-      check(std::binary_search(holders.begin(), holders.end(), rank), "icons of an alias of " + icon.slug);
+      const std::vector<std::size_t> holders =
+          read.list(Section::kAliasIconStarts, Section::kAliasIcons, alias_list[i]);
+      const bool general = std::find(icon_terms.general.begin(), icon_terms.general.end(), icon_terms.aliases[i]) !=
+                           icon_terms.general.end();
+      check(std::binary_search(holders.begin(), holders.end(), rank) != general, "icons of an alias of " + icon.slug);
       for (const std::string& word : words_of(icon_terms.aliases[i])) {
         check(has_icon(Section::kAliasWordStarts, Section::kAliasWordIcons, word, rank), "alias word of " + icon.slug);
       }
@@ -391,6 +475,28 @@ SearchIndex build_search_index(const Catalogue& catalogue, const std::vector<Ico
     }
   }
   check(read_categories.size() == categories.size() && read_aliases.size() == aliases.size(), "table sizes");
+  const std::vector<std::string_view> read_vocabulary = read.text(Section::kVocabulary);
+  check(read_vocabulary.size() == vocabulary_entries.size(), "vocabulary size");
+  std::size_t entry_number = 0;
+  for (const auto& [word, entry] : vocabulary_entries) {
+    check(read_vocabulary[entry_number] == word, "vocabulary word " + word);
+    const std::vector<std::size_t> meant = read.list(Section::kVocabularyIconStarts, Section::kVocabularyIcons,
+                                                     entry_number);
+    check(meant.size() == entry->icons.size(), "icons of vocabulary word " + word);
+    for (std::size_t i = 0; i < meant.size(); ++i) {
+      check(read_slugs.at(meant[i]) == icons[entry->icons[i]].slug, "icon of vocabulary word " + word);
+      for (const std::string& part : words_of(word)) {
+        check(has_icon(Section::kAliasWordStarts, Section::kAliasWordIcons, part, meant[i]),
+              "word of vocabulary word " + word);
+      }
+    }
+    const std::vector<std::size_t> meant_words = read.list(Section::kMeaningStarts, Section::kMeanings, entry_number);
+    check(meant_words.size() == entry->means.size(), "meanings of vocabulary word " + word);
+    for (std::size_t i = 0; i < meant_words.size(); ++i) {
+      check(read_words.at(meant_words[i]) == entry->means[i], "meaning of vocabulary word " + word);
+    }
+    ++entry_number;
+  }
   std::vector<bool> placed(count, false);
   for (std::size_t at = 0; at < count; ++at) {
     const std::size_t rank = read.u16(Section::kNaturalOrder, at);

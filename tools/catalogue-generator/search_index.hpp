@@ -1,69 +1,102 @@
 // The search index that tessivar_kit reads at its first search: the
-// catalogue's slugs, authors, bases, aliases and categories, and the words
-// of all of them with the icons each word belongs to, packed into typed
-// arrays that load without parsing.
+// catalogue's slugs, authors, bases, aliases and categories, the project's
+// vocabulary, and the words of all of them with the icons each word belongs
+// to, packed into typed arrays that load without parsing.
 //
 // Layout (all integers little-endian):
 //   - the stamp, as text lines starting with "# ", then one NUL byte and NUL
 //     padding to a multiple of 4 bytes;
-//   - u32 format (kSearchIndexFormat), u32 section count, then for each
-//     section its u32 offset from the start of the file (a multiple of 4)
-//     and its u32 length in bytes;
-//   - the sections, in the order of SearchSection.
+//   - u32 format (kSearchIndexFormat), u32 section count, u32 CRC-32 of
+//     everything that follows it (the section table and the sections);
+//   - for each section its u32 offset from the start of the file (a multiple
+//     of 4) and its u32 length in bytes;
+//   - the sections, in the order of SearchSection. The first, "names",
+//     names them all, so a reader finds each section by its name.
 //
-// Icons are numbered by rank: icons that are nobody's variant first, then
-// shorter slugs first, then by slug. Every list of icons holds ranks in
-// ascending order, so the best match comes first. A list of lists is a u32
-// array of starts (one more than there are lists) and one array of entries.
-// Text sections hold their entries separated by "\n".
+// Icons are numbered by rank. An icon and its style twins (see
+// style_twin_of) form a group, the plain icon first; groups headed by an
+// icon that is nobody's variant come first, then shorter slugs, then by
+// slug, and within a group shorter slugs come first. Every list of icons
+// holds ranks in ascending order, so the best match comes first, except
+// where a section says otherwise. A list of lists is a u32 array of starts
+// (one more than there are lists) and one array of entries. Text sections
+// hold their entries separated by "\n".
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "catalogue_layout.hpp"
 #include "search_terms.hpp"
+#include "search_vocabulary.hpp"
 
 namespace catalogue_generator {
 
-inline constexpr std::uint32_t kSearchIndexFormat = 1;
+inline constexpr std::uint32_t kSearchIndexFormat = 2;
+
+// The kit corrects a query word that matches nothing when it has at least
+// kShortestTypoWord letters: with one typo, or two from kTwoTyposFrom
+// letters on. The index carries both, so the kit and the gallery take them
+// from here.
+inline constexpr std::size_t kShortestTypoWord = 4;
+inline constexpr std::size_t kTwoTyposFrom = 8;
 
 enum class SearchSection : std::uint32_t {
-  kSlugs,               // text: every slug, by rank
-  kAuthors,             // text: the distinct authors, in byte order
-  kAuthorOf,            // u16 per rank: its author
-  kDeprecated,          // u16: ranks of the deprecated icons
-  kBaseOf,              // u16 per rank: the rank of its base icon (its own if it is nobody's variant)
-  kNaturalOrder,        // u16: all ranks, each icon followed by its variants (depth first, by slug)
-  kVariantCount,        // u16 per rank: how many icons follow it in kNaturalOrder as its variants
-  kAliases,             // text: the distinct aliases, in byte order
-  kAliasIconStarts,     // u32: for each alias, where its icons start in kAliasIcons
-  kAliasIcons,          // u16: ranks
-  kIconAliasStarts,     // u32: for each rank, where its aliases start in kIconAliases
-  kIconAliases,         // u16: alias numbers, in the input's order
-  kCategories,          // text: the distinct categories, in byte order
-  kCategoryIconStarts,  // u32: for each category, where its icons start in kCategoryIcons
-  kCategoryIcons,       // u16: ranks
-  kIconCategoryStarts,  // u32: for each rank, where its categories start in kIconCategories
-  kIconCategories,      // u16: category numbers, in the input's order
-  kWords,               // text: every word of a slug, alias or category (lower case), in byte order
-  kSlugWordStarts,      // u32: for each word, where the icons with it in their slug start in kSlugWordIcons
-  kSlugWordIcons,       // u16: ranks
-  kAliasWordStarts,     // u32: likewise for words of aliases
-  kAliasWordIcons,      // u16: ranks
-  kCategoryWordStarts,  // u32: likewise for words of category names
-  kCategoryWordIcons,   // u16: ranks
-  kTypoKeys,            // u32: CRC-32 of each word's deletion variants (see below), ascending
-  kTypoWords,           // u16: the word number of each key
+  kNames,                 // text: the name of each section, in this order
+  kParameters,            // text: "name value" lines: the typo thresholds above, the longest word's length and
+                          //   the style suffixes' words
+  kSlugs,                 // text: every slug, by rank
+  kAuthors,               // text: the distinct authors, in byte order
+  kAuthorOf,              // u16 per rank: its author
+  kDeprecated,            // u16: ranks of the deprecated icons
+  kBaseOf,                // u16 per rank: the rank of its base icon (its own if it is nobody's variant)
+  kNaturalOrder,          // u16: all ranks, each icon followed by its variants (depth first, by slug)
+  kVariantCount,          // u16 per rank: how many icons follow it in kNaturalOrder as its variants
+  kTwinCount,             // u16 per rank: how many style twins follow the plain icon of a group in rank order
+  kAliases,               // text: the distinct aliases, in byte order
+  kAliasIconStarts,       // u32: for each alias, where its icons start in kAliasIcons
+  kAliasIcons,            // u16: ranks of the icons the alias names (not those it is too general for)
+  kIconAliasStarts,       // u32: for each rank, where its aliases start in kIconAliases
+  kIconAliases,           // u16: alias numbers, in the input's order
+  kCategories,            // text: the distinct categories, in byte order
+  kCategoryIconStarts,    // u32: for each category, where its icons start in kCategoryIcons
+  kCategoryIcons,         // u16: ranks
+  kIconCategoryStarts,    // u32: for each rank, where its categories start in kIconCategories
+  kIconCategories,        // u16: category numbers, in the input's order
+  kVocabulary,            // text: the vocabulary's words, in byte order
+  kVocabularyIconStarts,  // u32: for each vocabulary word, where its icons start in kVocabularyIcons
+  kVocabularyIcons,       // u16: ranks, in the vocabulary's order (the icon meant first)
+  kMeaningStarts,         // u32: for each vocabulary word, where the words it means start in kMeanings
+  kMeanings,              // u16: word numbers (of kWords)
+  kWords,                 // text: every word of a slug, alias, category or the vocabulary (lower case), in byte order
+  kSlugWordStarts,        // u32: for each word, where the icons with it in their slug start in kSlugWordIcons
+  kSlugWordIcons,         // u16: ranks
+  kAliasWordStarts,       // u32: likewise for words of aliases and of the vocabulary's words for the icon
+  kAliasWordIcons,        // u16: ranks
+  kCategoryWordStarts,    // u32: likewise for words of category names
+  kCategoryWordIcons,     // u16: ranks
+  kTypoKeys,              // u32: CRC-32 of each word's deletion variants (see below), ascending
+  kTypoWords,             // u16: the word number of each key
   kCount
 };
 
-// A word of n letters is within one typo (n < 8) or two (n >= 8) of the
-// query words that may match it with typos (see the kit), and for those it
-// is enough to key it by what remains after deleting up to 0 (n = 3), 1
-// (n = 4 to 7) or 2 (n >= 8) of its letters; shorter words are not keyed.
+inline constexpr std::array<std::string_view, static_cast<std::size_t>(SearchSection::kCount)> kSearchSectionNames = {
+    "names", "parameters", "slugs", "authors", "author_of", "deprecated", "base_of", "natural_order",
+    "variant_count", "twin_count", "aliases", "alias_icon_starts", "alias_icons", "icon_alias_starts",
+    "icon_aliases", "categories", "category_icon_starts", "category_icons", "icon_category_starts",
+    "icon_categories", "vocabulary", "vocabulary_icon_starts", "vocabulary_icons", "meaning_starts", "meanings",
+    "words", "slug_word_starts", "slug_word_icons", "alias_word_starts", "alias_word_icons",
+    "category_word_starts", "category_word_icons", "typo_keys", "typo_words",
+};
+
+// A word of n letters is within one typo (n < kTwoTyposFrom) or two of the
+// query words that may match it with typos, and for those it is enough to
+// key it by what remains after deleting up to 0 (n = kShortestTypoWord - 1),
+// 1 or 2 of its letters; shorter words are not keyed.
 std::size_t typo_deletions(std::size_t letters);
 
 struct SearchIndex {
@@ -71,14 +104,15 @@ struct SearchIndex {
   std::size_t words = 0;
   std::size_t aliases = 0;
   std::size_t categories = 0;
+  std::size_t vocabulary = 0;
   std::size_t typo_keys = 0;
 };
 
-// Builds the index of `catalogue` with `terms` (at catalogue positions),
-// opened by `stamp_text`, then reads every entry back and compares it with
-// its source. Throws std::runtime_error if a number does not fit its field
-// or a check fails.
+// Builds the index of `catalogue` with `terms` (at catalogue positions) and
+// `vocabulary`, opened by `stamp_text`, then reads every entry back and
+// compares it with its source. Throws std::runtime_error if a number does
+// not fit its field or a check fails.
 SearchIndex build_search_index(const Catalogue& catalogue, const std::vector<IconTerms>& terms,
-                               const std::string& stamp_text);
+                               const std::vector<VocabularyEntry>& vocabulary, const std::string& stamp_text);
 
 }  // namespace catalogue_generator

@@ -74,6 +74,20 @@ std::vector<std::string> read_list(std::size_t line, std::string_view field, cha
 
 }  // namespace
 
+std::vector<std::string> words_of(std::string_view text) {
+  std::vector<std::string> words(1);
+  for (char c : text) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    if ((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9')) {
+      words.back() += c;
+    } else if (!words.back().empty()) {
+      words.emplace_back();
+    }
+  }
+  if (words.back().empty()) words.pop_back();
+  return words;
+}
+
 std::vector<IconTerms> read_search_terms(std::string_view text, const std::vector<SourceIcon>& icons) {
   std::map<std::string_view, std::size_t> positions;
   for (std::size_t position = 0; position < icons.size(); ++position) positions.emplace(icons[position].slug, position);

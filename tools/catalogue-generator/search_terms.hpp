@@ -16,9 +16,13 @@ inline constexpr std::string_view kSearchTermsHeader = "slug\tbase\taliases\tcat
 struct IconTerms {
   std::size_t base = 0;                 // catalogue position of its base icon; its own if it is nobody's variant
   std::vector<std::string> aliases;     // slug-shaped, in the file's order
+  std::vector<std::string> general;     // those of `aliases` too general to name the icon
   std::vector<std::string> categories;  // in the file's order
   std::size_t line = 0;                 // where it stands in the input
 };
+
+// The lower-case words of a text: its runs of ASCII letters and digits.
+std::vector<std::string> words_of(std::string_view text);
 
 // Parses the whole file and checks it against `icons` (in catalogue order):
 // exactly one line for each icon, bases that are icons and lead to an icon
