@@ -299,7 +299,7 @@ def report(figures: dict) -> None:
     search_speed.report(figures["search"])
     search_quality.report(figures["search quality"])
     page_speed.report(figures["pages"])
-    universal.report(figures["universal"])
+    universal.report(figures.get("universal"))
 
 
 def report_kit(figures: dict) -> None:
@@ -357,7 +357,7 @@ def check_goals(figures: dict) -> bool:
         *search_speed.goals(figures["search"]),
         *search_quality.goals(figures["search quality"]),
         *page_speed.goals(figures["pages"]),
-        *universal.goals(figures["universal"]),
+        *universal.goals(figures.get("universal")),
     ]
     print("\ngoals:")
     met = True

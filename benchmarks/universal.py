@@ -119,6 +119,7 @@ def import_us(module: str, path: pathlib.Path) -> int:
 
 
 def measure(quick: bool) -> dict | None:
+    """The figures, or None where the installed tessivar is not the native module to compare with."""
     import tessivar
 
     if not isinstance(tessivar.__spec__.loader, importlib.machinery.ExtensionFileLoader):
@@ -174,7 +175,7 @@ def _row(label: str, values: dict, scale: float = 1) -> str:
 
 def report(figures: dict | None) -> None:
     if figures is None:
-        print("\nuniversal build: not compared, since the installed tessivar is not the native module")
+        print("\nuniversal build: not compared (the installed tessivar is not the native module)")
         return
     print("\nthe universal wheel's pure-Python build beside the native module and the pure-Python reference:\n")
     header = f"| {'measure':<44} | {'native':>9} | {'universal':>9} | {'reference':>9} | {'universal ÷ native':>19} |"
