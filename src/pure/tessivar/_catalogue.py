@@ -178,24 +178,23 @@ del _section, _path, _count, _deprecated, _message_lines
 _positions = list(range(len(names)))
 
 
-def _find_first(slug: str) -> "int | None":
-    """The first lookup: makes the lookup table, then looks up.
+# The lookup tables: each slug's catalogue position, the icons that are
+# deprecated apart, so that a lookup of any other is one subscript. They cost
+# as much as a third of the import, so the first lookup makes them, and only
+# a program that looks icons up pays for them.
+_positions_of: "dict[str, int]" = {}
+_deprecated_at: "dict[str, int] | None" = None
 
-    The table maps each slug to its catalogue position, or for a deprecated
-    icon to the position's complement, so that one test of the sign finds the
-    rare case. It costs as much as a third of the import, so only a program
-    that looks icons up pays for it.
-    """
-    global _find
+
+def _make_tables() -> "dict[str, int]":
+    global _positions_of, _deprecated_at
     slugs = _slug_text.split("\n")
-    table = dict(zip(slugs, _positions))
-    for position in _messages:
-        table[slugs[position]] = ~position
-    _find = table.get
-    return _find(slug)
-
-
-_find = _find_first
+    positions = dict(zip(slugs, _positions))
+    deprecated_at = {slugs[position]: positions.pop(slugs[position]) for position in _messages}
+    # In this order, so that a thread that finds the tables made finds both.
+    _positions_of = positions
+    _deprecated_at = deprecated_at
+    return deprecated_at
 
 
 # The attributes of an icon. One made by Python code itself
@@ -284,18 +283,19 @@ _MISSING: "Final" = object()
 
 def get_icon(slug: object = _MISSING, /, *args: object, **kwargs: object) -> "Icon | None":
     if type(slug) is str and not (args or kwargs):
-        position = _find(slug)
-        if position is not None:
-            if position < 0:
-                position = ~position
-                _print_notice(_messages[position])
+        try:
+            position = _positions_of[slug]
+        except KeyError:
+            pass
+        else:
             icon = _new_object(Icon)
             _set_position(icon, position)
             return icon
+        # Out of the handler, which would be the context of a deprecation
+        # notice. A text beyond ASCII is no slug, but one with a lone
+        # surrogate has no UTF-8 form, and that is an error.
         if slug.isascii():
-            return None
-        # A text beyond ASCII is no slug, but one with a lone surrogate has no
-        # UTF-8 form, and that is an error.
+            return _icon_for(slug)
     text = _argument(slug, args, kwargs)
     if type(text) is str:
         return _icon_for(text)
@@ -313,11 +313,13 @@ def get_icon(slug: object = _MISSING, /, *args: object, **kwargs: object) -> "Ic
 
 
 def _icon_for(slug: str) -> "Icon | None":
-    position = _find(slug)
+    """The lookup of what get_icon's one subscript did not find, and of keyword calls."""
+    deprecated_at = _deprecated_at if _deprecated_at is not None else _make_tables()
+    position = _positions_of.get(slug)
     if position is None:
-        return None
-    if position < 0:
-        position = ~position
+        position = deprecated_at.get(slug)
+        if position is None:
+            return None
         _print_notice(_messages[position])
     icon = _new_object(Icon)
     _set_position(icon, position)
