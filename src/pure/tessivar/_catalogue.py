@@ -179,7 +179,7 @@ _positions = list(range(len(names)))
 
 
 # The lookup tables: each slug's catalogue position, the icons that are
-# deprecated apart, so that a lookup of any other is one subscript. They cost
+# deprecated apart, so that a lookup of any other is one test of the table. They cost
 # as much as a third of the import, so the first lookup makes them, and only
 # a program that looks icons up pays for them.
 _positions_of: "dict[str, int]" = {}
@@ -283,18 +283,16 @@ _MISSING: "Final" = object()
 
 def get_icon(slug: object = _MISSING, /, *args: object, **kwargs: object) -> "Icon | None":
     if type(slug) is str and not (args or kwargs):
-        try:
-            position = _positions_of[slug]
-        except KeyError:
-            pass
-        else:
+        position = _positions_of.get(slug)
+        if position is not None:
             icon = _new_object(Icon)
             _set_position(icon, position)
             return icon
-        # Out of the handler, which would be the context of a deprecation
-        # notice. A text beyond ASCII is no slug, but one with a lone
-        # surrogate has no UTF-8 form, and that is an error.
+        # A text beyond ASCII is no slug, but one with a lone surrogate has
+        # no UTF-8 form, and that is an error.
         if slug.isascii():
+            if _deprecated_at is not None and slug not in _deprecated_at:
+                return None
             return _icon_for(slug)
     text = _argument(slug, args, kwargs)
     if type(text) is str:
@@ -313,7 +311,7 @@ def get_icon(slug: object = _MISSING, /, *args: object, **kwargs: object) -> "Ic
 
 
 def _icon_for(slug: str) -> "Icon | None":
-    """The lookup of what get_icon's one subscript did not find, and of keyword calls."""
+    """The lookup of what get_icon's first test did not find, and of keyword calls."""
     deprecated_at = _deprecated_at if _deprecated_at is not None else _make_tables()
     position = _positions_of.get(slug)
     if position is None:
