@@ -282,19 +282,22 @@ _MISSING: "Final" = object()
 
 
 def get_icon(slug: object = _MISSING, /, *args: object, **kwargs: object) -> "Icon | None":
-    if type(slug) is str and not (args or kwargs):
+    text: object
+    if args or kwargs or type(slug) is not str:
+        text = _argument(slug, args, kwargs)
+    else:
         position = _positions_of.get(slug)
         if position is not None:
             icon = _new_object(Icon)
             _set_position(icon, position)
             return icon
-        # A text beyond ASCII is no slug, but one with a lone surrogate has
-        # no UTF-8 form, and that is an error.
         if slug.isascii():
             if _deprecated_at is not None and slug not in _deprecated_at:
                 return None
             return _icon_for(slug)
-    text = _argument(slug, args, kwargs)
+        # A text beyond ASCII is no slug, but one with a lone surrogate has
+        # no UTF-8 form, and that is an error.
+        text = _argument(slug, args, kwargs)
     if type(text) is str:
         return _icon_for(text)
     # Raised here, outside any handler, so that its context is what the
@@ -349,7 +352,7 @@ def _argument(slug: object, args: "tuple[object, ...]", kwargs: "dict[str, objec
     for name, value in kwargs.items():
         # The name's own text, whatever == a str subclass defines; equal
         # texts are equal UTF-8, and a lone surrogate equals nothing here.
-        if not str.__eq__(name, "slug"):
+        if not (name == "slug" if type(name) is str else str.__eq__(name, "slug")):
             return TypeError(f"get_icon() got an unexpected keyword argument '{_keyword_text(name)}'")
         if slug is not _MISSING:
             return TypeError("get_icon() got multiple values for argument 'slug'")
@@ -357,13 +360,13 @@ def _argument(slug: object, args: "tuple[object, ...]", kwargs: "dict[str, objec
     if slug is _MISSING:
         return TypeError("get_icon() missing 1 required positional argument: 'slug'")
     kind = type(slug)
-    if not issubclass(kind, str):
+    if kind is not str and not issubclass(kind, str):
         error = TypeError(f"argument 'slug': '{_qualified_name(kind)}' object cannot be converted to '{STR_TYPE_NAME}'")
         # No cause, and the context suppressed, as the extension leaves it.
         error.__cause__ = None
         return error
     text: str = slug  # type: ignore[assignment]
-    if not str.isascii(text):
+    if not (text.isascii() if kind is str else str.isascii(text)):
         try:
             str.encode(text, "utf-8")
         except UnicodeEncodeError as error:
