@@ -179,9 +179,9 @@ _positions = list(range(len(names)))
 
 
 # The lookup tables: each slug's catalogue position, the icons that are
-# deprecated apart, so that a lookup of any other is one test of the table. They cost
-# as much as a third of the import, so the first lookup makes them, and only
-# a program that looks icons up pays for them.
+# deprecated apart, so that a lookup of any other is one test of one table.
+# Making them takes about a millisecond, so the first lookup makes them, and
+# only a program that looks icons up pays for them.
 _positions_of: "dict[str, int]" = {}
 _deprecated_at: "dict[str, int] | None" = None
 
