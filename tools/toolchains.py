@@ -80,8 +80,10 @@ MACHINES = {"x86_64": "x86_64-linux-gnu", "aarch64": "aarch64-linux-gnu"}
 GLIBC = "2.17"
 ZIG_IN_ROOT = "/opt/tessivar-zig"
 
-# Variables that carry pip's settings and the certificates it must trust.
-PASSED_VARIABLES = ("SSL_CERT_FILE", "REQUESTS_CA_BUNDLE", "CURL_CA_BUNDLE")
+# Variables that carry pip's settings and the certificates it must trust, and
+# whether Python writes its output unbuffered, so that a command's standard
+# output and error interleave in the root as they do here.
+PASSED_VARIABLES = ("SSL_CERT_FILE", "REQUESTS_CA_BUNDLE", "CURL_CA_BUNDLE", "PYTHONUNBUFFERED")
 CHROOT_PATH = "/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin"
 # The builds of CI and releases fail on a compiler warning; a user's install
 # from the sdist does not.
