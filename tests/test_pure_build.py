@@ -76,3 +76,28 @@ def test_a_missing_catalogue_fails_the_import_in_one_line(package, tmp_path):
     last = result.stderr.splitlines()[-1]
     assert last.startswith(f"tessivar._catalogue.CatalogueUnavailable: {path}: cannot read the catalogue (")
     assert last.endswith("); reinstall tessivar")
+
+
+# The first lookup makes the lookup tables. A thread switch can fall between
+# another thread's read of the table and its test of the result, so that it
+# misses in the empty table read before and then finds the tables made.
+TABLES_MADE_MEANWHILE = """
+import tessivar
+from tessivar import _catalogue
+
+class MadeMeanwhile(dict):
+    def get(self, key, default=None):
+        _catalogue._make_tables()
+        return default
+
+_catalogue._positions_of = MadeMeanwhile()
+icon = tessivar.get_icon({slug!r})
+print(icon and icon.slug)
+"""
+
+
+@pytest.mark.parametrize("slug, found", [("ab-testing", "ab-testing"), ("xmpp", "xmpp"), ("no-such-icon", None)])
+def test_a_lookup_that_meets_the_tables_being_made_gets_the_right_answer(package, slug, found):
+    result = run_python(package.parent, TABLES_MADE_MEANWHILE.format(slug=slug))
+    assert result.returncode == 0, result.stderr
+    assert result.stdout.splitlines()[-1] == str(found)

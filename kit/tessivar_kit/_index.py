@@ -188,8 +188,10 @@ class SearchIndex:
         The word numbers are checked at their first use rather than at
         loading, since most searches need no correction.
         """
-        if self._typo_words_bytes is not None:
-            if not _all_below(self._typo_words_bytes, len(self.words)):
+        # Read once: another thread may finish the check and clear it meanwhile.
+        unchecked = self._typo_words_bytes
+        if unchecked is not None:
+            if not _all_below(unchecked, len(self.words)):
                 raise self.damaged(f"typo_words points past the {len(self.words)} entries it numbers")
             self._typo_words_bytes = None
         return self._typo_keys, self._typo_words
@@ -236,12 +238,14 @@ class SearchIndex:
         found = self._icon_words.get(rank)
         if found is None:
             if self._word_numbers is None:
-                self._word_numbers = {word: at for at, word in enumerate(self.words)}
                 by_icon: dict[int, list[str]] = {}
                 for number, phrase in enumerate(self.vocabulary):
                     for meant in self.vocabulary_icons.of(number):
                         by_icon.setdefault(meant, []).append(phrase)
+                # In this order, so that another thread that finds the word
+                # numbers made finds the vocabulary made too.
                 self._vocabulary_of = by_icon
+                self._word_numbers = {word: at for at, word in enumerate(self.words)}
             # A word the table lacks (only a damaged index can lack one)
             # gets a number no word has, so it matches nothing.
             number_of = self._word_numbers.get

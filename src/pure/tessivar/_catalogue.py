@@ -191,7 +191,8 @@ def _make_tables() -> "dict[str, int]":
     slugs = _slug_text.split("\n")
     positions = dict(zip(slugs, _positions))
     deprecated_at = {slugs[position]: positions.pop(slugs[position]) for position in _messages}
-    # In this order, so that a thread that finds the tables made finds both.
+    # In this order, so that a thread that finds _deprecated_at made finds
+    # _positions_of made too.
     _positions_of = positions
     _deprecated_at = deprecated_at
     return deprecated_at
@@ -286,13 +287,17 @@ def get_icon(slug: object = _MISSING, /, *args: object, **kwargs: object) -> "Ic
     if args or kwargs or type(slug) is not str:
         text = _argument(slug, args, kwargs)
     else:
-        position = _positions_of.get(slug)
+        positions = _positions_of
+        position = positions.get(slug)
         if position is not None:
             icon = _new_object(Icon)
             _set_position(icon, position)
             return icon
         if slug.isascii():
-            if _deprecated_at is not None and slug not in _deprecated_at:
+            # A miss in the table read above is final only if that was the
+            # made table: another thread may have made it since the read.
+            # _icon_for reads it anew.
+            if positions and _deprecated_at is not None and slug not in _deprecated_at:
                 return None
             return _icon_for(slug)
         # A text beyond ASCII is no slug, but one with a lone surrogate has
