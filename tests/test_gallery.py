@@ -211,6 +211,23 @@ def test_each_copy_action_fills_the_clipboard(page):
     assert clipboard(page) == 'tessivar_kit.render(tessivar.ACCOUNT, color="#336699")'
 
 
+def test_the_size_changed_as_the_details_close_leaves_them_closed(page):
+    type_query(page, "account")
+    page.locator('#rows .card[data-slug="account"]').click()
+    # In one task, before the dialog's close event: what a quick hand, or a
+    # test driving the page, can do.
+    still_open = page.evaluate("""() => {
+        document.querySelector("#details .close").click();
+        const size = document.getElementById("size");
+        size.value = "48";
+        size.dispatchEvent(new Event("input"));
+        return document.getElementById("details").open;
+    }""")
+    assert still_open is False
+    page.wait_for_function("document.getElementById('details').open === false")
+    assert page.locator("#rows .card svg").first.evaluate("svg => getComputedStyle(svg).width") == "48px"
+
+
 def test_the_search_box_is_labelled(page):
     box = page.get_by_role("searchbox", name="Search icons")
     assert box.count() == 1
