@@ -22,6 +22,7 @@ from generator_input import (
     GOOD_VOCABULARY, GOOD_VOCABULARY_ROWS, TERMS_HEADER, VOCABULARY_HEADER, assert_refused, output_files,
     replace_row, run_generator,
 )
+from threads_at_once import run_script
 import tessivar_kit
 from tessivar_kit import _index
 from tessivar_kit._index import IndexUnavailable, SearchIndex
@@ -404,39 +405,30 @@ def test_the_checksum_is_checked_at_every_load(monkeypatch, tmp_path):
         _index.load()
 
 
-# Fresh indexes, each used first by two threads at once, with a tiny switch
-# interval so that one thread runs while the other is making a table.
+# Fresh indexes, each used first by two threads at once, so that one thread
+# runs while the other is making a table.
 TABLES_UNDER_THREADS = """
-import sys, threading
 from tessivar_kit import _index
 
 loaded = _index.load()
 ranks = [loaded.slugs.index(slug) for slug in ("delete", "menu", "magnify", "close")]
 expected = [loaded.icon_words(rank) for rank in ranks]
-sys.setswitchinterval(1e-6)
 wrong = []
 for _ in range(400):
     index = _index.SearchIndex(loaded._data, loaded.path)
-    start = threading.Barrier(2)
 
     def use():
-        start.wait()
         index.typo_tables()
         found = [index.icon_words(rank) for rank in ranks]
         if found != expected:
             wrong.append(found)
 
-    threads = [threading.Thread(target=use) for _ in range(2)]
-    for thread in threads:
-        thread.start()
-    for thread in threads:
-        thread.join()
+    run_in_threads(use, count=2)
 print(len(wrong))
 """
 
 
 def test_tables_made_on_first_use_are_whole_to_every_thread():
-    result = subprocess.run([sys.executable, "-c", TABLES_UNDER_THREADS], capture_output=True, text=True, timeout=300)
-    assert result.returncode == 0, result.stderr[-3000:]
+    result = run_script(TABLES_UNDER_THREADS)
     assert result.stderr == ""
     assert result.stdout == "0\n"

@@ -1,41 +1,13 @@
 """Many threads importing and looking up at once."""
 
-import subprocess
-import sys
-import textwrap
-
 import pytest
 
 from catalogue_reference import MODULE_NAMES, reference_catalogue
-
-
-# Each test runs in a fresh interpreter, with a tiny switch interval so that
-# threads interleave as often as the interpreter allows.
-PRELUDE = """
-import sys, threading
-sys.setswitchinterval(1e-6)
-
-def run_in_threads(work, count=8):
-    start = threading.Barrier(count)
-
-    def run():
-        start.wait()
-        work()
-
-    threads = [threading.Thread(target=run) for _ in range(count)]
-    for thread in threads:
-        thread.start()
-    for thread in threads:
-        thread.join()
-"""
+from threads_at_once import run_script
 
 
 def run_python(code, build=None):
-    script = PRELUDE + textwrap.dedent(code)
-    result = subprocess.run([sys.executable, "-c", script], capture_output=True, text=True, timeout=300,
-                            env=build.env() if build else None)
-    assert result.returncode == 0, result.stderr[-3000:]
-    return result.stdout
+    return run_script(code, build.env() if build else None).stdout
 
 
 def test_threads_importing_at_once_get_one_module(build):
