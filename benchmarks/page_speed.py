@@ -19,8 +19,26 @@ if TYPE_CHECKING:
 
 # Twenty icons of a typical application's menus and buttons.
 PAGE_ICONS = [
-    "account", "cog", "magnify", "home", "rocket", "bell", "heart", "star", "delete", "pencil",
-    "plus", "close", "check", "menu", "email", "calendar", "download", "upload", "share-variant", "logout",
+    "account",
+    "cog",
+    "magnify",
+    "home",
+    "rocket",
+    "bell",
+    "heart",
+    "star",
+    "delete",
+    "pencil",
+    "plus",
+    "close",
+    "check",
+    "menu",
+    "email",
+    "calendar",
+    "download",
+    "upload",
+    "share-variant",
+    "logout",
 ]
 PAGE_ICON_COUNT = 50
 SIZE_PAGE_USES = 300
@@ -34,17 +52,25 @@ TEMPLATE_CALLS = 100
 
 
 def _jinja_page() -> str:
-    return "<ul>\n" + "".join(
-        f'<li>{{{{ icon("{slug}", size=20, class="menu-icon"{title}) }}}} {slug}</li>\n'
-        for slug, title in _page_entries()
-    ) + "</ul>\n"
+    return (
+        "<ul>\n"
+        + "".join(
+            f'<li>{{{{ icon("{slug}", size=20, class="menu-icon"{title}) }}}} {slug}</li>\n'
+            for slug, title in _page_entries()
+        )
+        + "</ul>\n"
+    )
 
 
 def _django_page() -> str:
-    return "{% load tessivar_icons %}<ul>\n" + "".join(
-        f'<li>{{% icon "{slug}" size=20 class="menu-icon"{title.replace(", ", " ")} %}} {slug}</li>\n'
-        for slug, title in _page_entries()
-    ) + "</ul>\n"
+    return (
+        "{% load tessivar_icons %}<ul>\n"
+        + "".join(
+            f'<li>{{% icon "{slug}" size=20 class="menu-icon"{title.replace(", ", " ")} %}} {slug}</li>\n'
+            for slug, title in _page_entries()
+        )
+        + "</ul>\n"
+    )
 
 
 def _page_entries() -> list[tuple[str, str]]:
@@ -101,7 +127,7 @@ def call_times(rounds: int, number: int) -> dict[str, float]:
     )
     middle = len(by_length) // 2
     # Icons of about the median length, so that a new call costs what a typical one does.
-    fresh = by_length[middle - NEW_CALL_ICONS // 2:middle + NEW_CALL_ICONS // 2]
+    fresh = by_length[middle - NEW_CALL_ICONS // 2 : middle + NEW_CALL_ICONS // 2]
     render = tessivar_kit.render
     cases = {
         "repeated call": (CALL, {"f": render, "i": tessivar.ROCKET}),
@@ -109,17 +135,26 @@ def call_times(rounds: int, number: int) -> dict[str, float]:
         "new call": (CALL.replace("f(i,", "f(next(c),"), {"f": render, "c": itertools.cycle(fresh)}),
         "floor: next icon": ("next(c)", {"c": itertools.cycle(fresh)}),
         "Python repeated call, class= in a dict": (
-            "f(i, size=32, title='Launch', **o)", {"f": render, "i": tessivar.ROCKET, "o": {"class": "x"}}),
+            "f(i, size=32, title='Launch', **o)",
+            {"f": render, "i": tessivar.ROCKET, "o": {"class": "x"}},
+        ),
     }
     environment = _jinja_environment()
-    batches = [fresh[start:start + TEMPLATE_CALLS] for start in range(0, len(fresh), TEMPLATE_CALLS)]
+    batches = [fresh[start : start + TEMPLATE_CALLS] for start in range(0, len(fresh), TEMPLATE_CALLS)]
     for option in ("class_", "class"):
         template = environment.from_string(
-            f'{{% for i in icons %}}{{{{ icon(i, size=32, {option}="x", title="Launch") }}}}{{% endfor %}}')
+            f'{{% for i in icons %}}{{{{ icon(i, size=32, {option}="x", title="Launch") }}}}{{% endfor %}}'
+        )
         cases[f"Jinja repeated call, {option}="] = (
-            "t.render(icons=s)", {"t": template, "s": [tessivar.ROCKET] * TEMPLATE_CALLS}, TEMPLATE_CALLS)
+            "t.render(icons=s)",
+            {"t": template, "s": [tessivar.ROCKET] * TEMPLATE_CALLS},
+            TEMPLATE_CALLS,
+        )
         cases[f"Jinja new call, {option}="] = (
-            "t.render(icons=next(c))", {"t": template, "c": itertools.cycle(batches)}, TEMPLATE_CALLS)
+            "t.render(icons=next(c))",
+            {"t": template, "c": itertools.cycle(batches)},
+            TEMPLATE_CALLS,
+        )
     best = {name: float("inf") for name in cases}
     for _ in range(rounds):
         for name, (statement, namespace, *calls) in cases.items():
@@ -150,7 +185,7 @@ def page_sizes() -> dict[str, int]:
             f"<li>{draw(slug, size=20, class_='menu-icon', title='Open' if index % 5 == 0 else None)} {slug}</li>\n"
             for index, slug in enumerate(itertools.islice(itertools.cycle(PAGE_ICONS), SIZE_PAGE_USES))
         )
-        return f"<!DOCTYPE html>\n<html lang=\"en\"><body>\n<ul>\n{items}</ul>\n{sheet()}\n</body></html>\n"
+        return f'<!DOCTYPE html>\n<html lang="en"><body>\n<ul>\n{items}</ul>\n{sheet()}\n</body></html>\n'
 
     sprite = tessivar_kit.Sprite()
     pages = {"inline": page(tessivar_kit.render, lambda: ""), "sprite": page(sprite.use, sprite.sheet)}
@@ -166,7 +201,7 @@ def worst_cases(rounds: int) -> dict[str, float]:
     """ms per render and data_uri call on long hostile texts: the cost must grow at most linearly."""
     import tessivar_kit
 
-    text = "Tom & Jerry's <b>café</b> \"∞\"\n"
+    text = 'Tom & Jerry\'s <b>café</b> "∞"\n'
     cases = {}
     for label, length in (("1 KB", 1_000), ("1 MB", 1_000_000)):
         long = (text * (length // len(text.encode()) + 1)).encode()[:length].decode(errors="ignore")
@@ -188,9 +223,11 @@ def check_cases() -> "dict[str, Callable[[], object]]":
     python = "from tessivar_kit import render\n" + 'x = "é"; render("zz"); ' * 50_000
     return {
         f"check, a template of {len(template.encode()) // 1000} KB": lambda: _check.references(
-            [(pathlib.Path("page.html"), template)]),
+            [(pathlib.Path("page.html"), template)]
+        ),
         f"check, Python code of {len(python.encode()) // 1000} KB": lambda: _check.references(
-            [(pathlib.Path("view.py"), python)]),
+            [(pathlib.Path("view.py"), python)]
+        ),
     }
 
 
@@ -211,14 +248,18 @@ def report(figures: dict) -> None:  # type: ignore[type-arg]
         print(f"  {name} (ns): {value:.1f}")
     for name in ("Jinja repeated call", "Jinja new call"):
         print(f"  {name}, class= ÷ class_=: {calls[name + ', class='] / calls[name + ', class_=']:.2f}")
-    print(f"  Python repeated call, class= in a dict ÷ class_=: "
-          f"{calls['Python repeated call, class= in a dict'] / calls['repeated call']:.2f}")
+    print(
+        f"  Python repeated call, class= in a dict ÷ class_=: "
+        f"{calls['Python repeated call, class= in a dict'] / calls['repeated call']:.2f}"
+    )
     for name, value in pages.items():
         print(f"  {name} (µs): {value:.1f}, ÷ before {value / BEFORE_US[name]:.2f} (before {BEFORE_US[name]:.1f})")
     for name, value in sizes.items():
         print(f"  {name} (bytes): {value}")
-    print(f"  sprite ÷ inline: raw {sizes['sprite page'] / sizes['inline page']:.2f}, "
-          f"gzipped {sizes['sprite page, gzipped'] / sizes['inline page, gzipped']:.2f}")
+    print(
+        f"  sprite ÷ inline: raw {sizes['sprite page'] / sizes['inline page']:.2f}, "
+        f"gzipped {sizes['sprite page, gzipped'] / sizes['inline page, gzipped']:.2f}"
+    )
     for name, value in figures["long texts (ms)"].items():
         print(f"  {name} (ms): {value:.2f}")
 
@@ -229,14 +270,30 @@ def goals(figures: dict) -> list[tuple[str, float, float, str]]:  # type: ignore
     return [
         ("render, a repeated call ≤ 0.3 µs", calls["repeated call"] / 1e3, 0.3, "≤"),
         ("render, a new call ≤ 1 µs", calls["new call"] / 1e3, 1, "≤"),
-        ("icon in a Jinja template, class= ≤ 1.1 × class_= (new call)",
-         calls["Jinja new call, class="] / calls["Jinja new call, class_="], 1.1, "≤"),
-        ("icon in a Jinja template, class= ≤ 1.1 × class_= (repeated call)",
-         calls["Jinja repeated call, class="] / calls["Jinja repeated call, class_="], 1.1, "≤"),
+        (
+            "icon in a Jinja template, class= ≤ 1.1 × class_= (new call)",
+            calls["Jinja new call, class="] / calls["Jinja new call, class_="],
+            1.1,
+            "≤",
+        ),
+        (
+            "icon in a Jinja template, class= ≤ 1.1 × class_= (repeated call)",
+            calls["Jinja repeated call, class="] / calls["Jinja repeated call, class_="],
+            1.1,
+            "≤",
+        ),
         *((f"{name} ≤ 0.5 × before", value / BEFORE_US[name], 0.5, "≤") for name, value in pages.items()),
         ("sprite page ≤ 0.4 × inline page, raw bytes", sizes["sprite page"] / sizes["inline page"], 0.4, "≤"),
-        ("render and data_uri of 1 KB of text, worst ≤ 2 ms",
-         max(value for name, value in long_texts.items() if name.endswith("1 KB")), 2, "≤"),
-        ("render and data_uri of 1 MB of text, worst ≤ 100 ms",
-         max(value for name, value in long_texts.items() if name.endswith("1 MB")), 100, "≤"),
+        (
+            "render and data_uri of 1 KB of text, worst ≤ 2 ms",
+            max(value for name, value in long_texts.items() if name.endswith("1 KB")),
+            2,
+            "≤",
+        ),
+        (
+            "render and data_uri of 1 MB of text, worst ≤ 100 ms",
+            max(value for name, value in long_texts.items() if name.endswith("1 MB")),
+            100,
+            "≤",
+        ),
     ]

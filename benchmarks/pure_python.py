@@ -48,10 +48,7 @@ def get_icon(slug):
 
 
 def svg_text(slug: str, path: str) -> str:
-    return (
-        f'<svg xmlns="http://www.w3.org/2000/svg" id="qev-{slug}" viewBox="0 0 24 24">'
-        f'<path d="{path}"/></svg>'
-    )
+    return f'<svg xmlns="http://www.w3.org/2000/svg" id="qev-{slug}" viewBox="0 0 24 24"><path d="{path}"/></svg>'
 
 
 def write_module(tsv: pathlib.Path, directory: pathlib.Path) -> pathlib.Path:
@@ -63,14 +60,10 @@ def write_module(tsv: pathlib.Path, directory: pathlib.Path) -> pathlib.Path:
     for slug, version, deprecated, author, path in rows:
         name = slug.upper().replace("-", "_")
         names.append(name)
-        out.append(
-            f"{name} = Icon({svg_text(slug, path)!r}, {slug!r}, {version!r}, {deprecated == '1'}, {author!r})\n"
-        )
+        out.append(f"{name} = Icon({svg_text(slug, path)!r}, {slug!r}, {version!r}, {deprecated == '1'}, {author!r})\n")
     out.append("__all__ += [\n" + "".join(f"    {name!r},\n" for name in names) + "]\n")
     out.append(
-        "_BY_SLUG = {\n"
-        + "".join(f"    {row[0]!r}: {name},\n" for row, name in zip(rows, names, strict=True))
-        + "}\n"
+        "_BY_SLUG = {\n" + "".join(f"    {row[0]!r}: {name},\n" for row, name in zip(rows, names, strict=True)) + "}\n"
     )
     source = directory / f"{MODULE_NAME}.py"
     source.write_text("".join(out), encoding="utf-8")

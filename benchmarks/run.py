@@ -62,8 +62,17 @@ def build_probe(directory: pathlib.Path) -> None:
         sys.exit("benchmark: no C compiler to build the floor probe")
     target = directory / (PROBE + sysconfig.get_config_var("EXT_SUFFIX"))
     subprocess.run(
-        [compiler, "-O2", "-shared", "-fPIC", "-I", sysconfig.get_paths()["include"],
-         str(HERE / "probe.c"), "-o", str(target)],
+        [
+            compiler,
+            "-O2",
+            "-shared",
+            "-fPIC",
+            "-I",
+            sysconfig.get_paths()["include"],
+            str(HERE / "probe.c"),
+            "-o",
+            str(target),
+        ],
         check=True,
     )
 
@@ -77,8 +86,11 @@ def python_env(pythonpath: pathlib.Path) -> dict[str, str]:
 
 def run_python(code: str, pythonpath: pathlib.Path, *options: str) -> subprocess.CompletedProcess:
     return subprocess.run(
-        [sys.executable, *options, "-c", code], env=python_env(pythonpath),
-        capture_output=True, text=True, check=True,
+        [sys.executable, *options, "-c", code],
+        env=python_env(pythonpath),
+        capture_output=True,
+        text=True,
+        check=True,
     )
 
 
@@ -112,9 +124,7 @@ print(resident() - before)
 
 
 def footprint(code: str, module: str, pythonpath: pathlib.Path, runs: int) -> float:
-    return statistics.median(
-        int(run_python(code.format(module=module), pythonpath).stdout) for _ in range(runs)
-    )
+    return statistics.median(int(run_python(code.format(module=module), pythonpath).stdout) for _ in range(runs))
 
 
 def relocation_count(path: str) -> int | None:
@@ -143,8 +153,10 @@ def measure_kit(fixtures: pathlib.Path, rounds: int, number: int, import_runs: i
     import tessivar
     import tessivar_kit
 
-    icons = sorted((getattr(tessivar, name) for name in tessivar.__all__[2:] if not getattr(tessivar, name).deprecated),
-                   key=lambda icon: len(icon.svg))
+    icons = sorted(
+        (getattr(tessivar, name) for name in tessivar.__all__[2:] if not getattr(tessivar, name).deprecated),
+        key=lambda icon: len(icon.svg),
+    )
     typical = icons[len(icons) // 2]
     call = "f(i, size=32, class_='x', title='Launch')"
     # render keeps the markup of its recent calls; emptied before each call,
@@ -152,11 +164,15 @@ def measure_kit(fixtures: pathlib.Path, rounds: int, number: int, import_runs: i
     # times the calls it answers from its cache).
     uncached = "forget(); " + call
     forget = tessivar_kit.render.__self__._rendered.clear
-    timings = per_call_ns({
-        "render by Icon": (uncached, {"f": tessivar_kit.render, "i": typical, "forget": forget}),
-        "render by slug": (uncached, {"f": tessivar_kit.render, "i": typical.slug, "forget": forget}),
-        "ElementTree helper": (call, {"f": element_tree_render.render, "i": typical}),
-    }, rounds, number)
+    timings = per_call_ns(
+        {
+            "render by Icon": (uncached, {"f": tessivar_kit.render, "i": typical, "forget": forget}),
+            "render by slug": (uncached, {"f": tessivar_kit.render, "i": typical.slug, "forget": forget}),
+            "ElementTree helper": (call, {"f": element_tree_render.render, "i": typical}),
+        },
+        rounds,
+        number,
+    )
     # Alternated, so that both medians come from the same spell of machine load.
     imports: dict[str, list[float]] = {"tessivar": [], "tessivar_kit": []}
     for _ in range(import_runs):
@@ -271,16 +287,20 @@ def report(figures: dict) -> None:
     noop, new = calls["floor: no-op call"], calls["floor: new-object call"]
     print(f"machine: {figures['machine']}")
     decode = calls["floor: ASCII decode of the longest svg"]
-    print(f"floor: no-op call {noop:.1f} ns, new-object call {new:.1f} ns, "
-          f"ASCII decode of the longest svg {decode:.1f} ns\n")
+    print(
+        f"floor: no-op call {noop:.1f} ns, new-object call {new:.1f} ns, "
+        f"ASCII decode of the longest svg {decode:.1f} ns\n"
+    )
     header = f"| {'measure':<40} | {'tessivar':>10} | {'pure Python':>11} | {'pure ÷ tessivar':>15} | {'÷ no-op':>7} | {'÷ new-object':>12} |"
     print(header)
     print("|" + "|".join("-" * (len(cell)) for cell in header.split("|")[1:-1]) + "|")
     labels = [label for label, _, _ in LOOKUPS] + ["read svg of the longest icon", "repr of an icon"]
     for label in labels:
         ours, theirs = calls[f"tessivar: {label}"], calls[f"pure: {label}"]
-        print(f"| {label + ' (ns)':<40} | {ours:>10.1f} | {theirs:>11.1f} | {ratio(theirs, ours):>15} | "
-              f"{ratio(ours, noop):>7} | {ratio(ours, new):>12} |")
+        print(
+            f"| {label + ' (ns)':<40} | {ours:>10.1f} | {theirs:>11.1f} | {ratio(theirs, ours):>15} | "
+            f"{ratio(ours, noop):>7} | {ratio(ours, new):>12} |"
+        )
     rows = [
         ("import (µs, median)", "import_us", 1),
         ("heap held after import (KB)", "heap_bytes", 1e-3),
@@ -290,11 +310,15 @@ def report(figures: dict) -> None:
     for label, key, scale in rows:
         values = figures[key]
         ours, theirs, floor = (values[who] * scale for who in ("tessivar", "pure", "floor"))
-        print(f"| {label:<40} | {ours:>10.1f} | {theirs:>11.1f} | {ratio(theirs, ours):>15} | "
-              f"{'':>7} | {'floor ' + format(floor, '.1f'):>12} |")
+        print(
+            f"| {label:<40} | {ours:>10.1f} | {theirs:>11.1f} | {ratio(theirs, ours):>15} | "
+            f"{'':>7} | {'floor ' + format(floor, '.1f'):>12} |"
+        )
     relocations = figures["relocations"]
-    print(f"| {'dynamic relocations':<40} | {relocations['tessivar'] or '-':>10} | {'-':>11} | {'-':>15} | "
-          f"{'':>7} | {'floor ' + str(relocations['floor']):>12} |")
+    print(
+        f"| {'dynamic relocations':<40} | {relocations['tessivar'] or '-':>10} | {'-':>11} | {'-':>15} | "
+        f"{'':>7} | {'floor ' + str(relocations['floor']):>12} |"
+    )
     report_kit(figures)
     search_speed.report(figures["search"])
     search_quality.report(figures["search quality"])
@@ -313,10 +337,14 @@ def report_kit(figures: dict) -> None:
     for label, value in calls.items():
         print(f"| {label + ' (ns)':<40} | {value:>10.1f} | {ratio(value, by_icon):>16} |")
     imports = kit["import_us"]
-    print(f"| {'import with tessivar (µs, median)':<40} | {imports['tessivar_kit']:>10.1f} | "
-          f"{'÷ tessivar ' + ratio(imports['tessivar_kit'], imports['tessivar']):>16} |")
-    print(f"| {'resident-set growth, every icon (KB)':<40} | "
-          f"{kit['render_every_icon_rss_growth_bytes'] / 1e3:>10.1f} | {'':>16} |")
+    print(
+        f"| {'import with tessivar (µs, median)':<40} | {imports['tessivar_kit']:>10.1f} | "
+        f"{'÷ tessivar ' + ratio(imports['tessivar_kit'], imports['tessivar']):>16} |"
+    )
+    print(
+        f"| {'resident-set growth, every icon (KB)':<40} | "
+        f"{kit['render_every_icon_rss_growth_bytes'] / 1e3:>10.1f} | {'':>16} |"
+    )
 
 
 def kit_goals(figures: dict) -> list[tuple[str, float, float, str]]:
@@ -327,8 +355,12 @@ def kit_goals(figures: dict) -> list[tuple[str, float, float, str]]:
         ("render by Icon ≤ 2 µs", by_icon / 1e3, 2, "≤"),
         ("render ≥ 10 × faster than the ElementTree helper", calls["ElementTree helper"] / by_icon, 10, "≥"),
         ("render by slug ≤ 1.3 × render by Icon", calls["render by slug"] / by_icon, 1.3, "≤"),
-        ("import of tessivar_kit ≤ 2 × import of tessivar", kit["import_us"]["tessivar_kit"] / kit["import_us"]["tessivar"],
-         2, "≤"),
+        (
+            "import of tessivar_kit ≤ 2 × import of tessivar",
+            kit["import_us"]["tessivar_kit"] / kit["import_us"]["tessivar"],
+            2,
+            "≤",
+        ),
     ]
 
 
@@ -344,15 +376,32 @@ def check_goals(figures: dict) -> bool:
         ("get_icon hit, worst ≤ 1.5 × new-object floor", worst_hit / new, 1.5, "≤"),
         ("get_icon hit ≥ 4 × faster than pure Python", pure_hit_speedup, 4, "≥"),
         ("get_icon miss, worst ≤ 2 × no-op floor", worst_miss / noop, 2, "≤"),
-        ("svg read ≤ 1.1 × ASCII decode of the same bytes",
-         calls["tessivar: read svg of the longest icon"] / calls["floor: ASCII decode of the longest svg"], 1.1, "≤"),
-        ("import ≥ 5 × faster than pure Python", figures["import_us"]["pure"] / figures["import_us"]["tessivar"], 5, "≥"),
+        (
+            "svg read ≤ 1.1 × ASCII decode of the same bytes",
+            calls["tessivar: read svg of the longest icon"] / calls["floor: ASCII decode of the longest svg"],
+            1.1,
+            "≤",
+        ),
+        (
+            "import ≥ 5 × faster than pure Python",
+            figures["import_us"]["pure"] / figures["import_us"]["tessivar"],
+            5,
+            "≥",
+        ),
         ("heap after import ≤ 1.6 MB", figures["heap_bytes"]["tessivar"] / 1e6, 1.6, "≤"),
         ("resident-set growth ≤ 4 MB", figures["rss_growth_bytes"]["tessivar"] / 1e6, 4, "≤"),
-        (f"dynamic relocations ≤ {size_goals.RELOCATIONS_GOAL}", figures["relocations"]["tessivar"] or 0,
-         size_goals.RELOCATIONS_GOAL, "≤"),
-        (f"module file ≤ {size_goals.MODULE_BYTES_GOAL / 1e6:.1f} MB", figures["file_bytes"]["tessivar"] / 1e6,
-         size_goals.MODULE_BYTES_GOAL / 1e6, "≤"),
+        (
+            f"dynamic relocations ≤ {size_goals.RELOCATIONS_GOAL}",
+            figures["relocations"]["tessivar"] or 0,
+            size_goals.RELOCATIONS_GOAL,
+            "≤",
+        ),
+        (
+            f"module file ≤ {size_goals.MODULE_BYTES_GOAL / 1e6:.1f} MB",
+            figures["file_bytes"]["tessivar"] / 1e6,
+            size_goals.MODULE_BYTES_GOAL / 1e6,
+            "≤",
+        ),
         *kit_goals(figures),
         *search_speed.goals(figures["search"]),
         *search_quality.goals(figures["search quality"]),

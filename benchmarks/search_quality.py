@@ -82,7 +82,7 @@ def scores(judged: list[Judged], results: list[list[str]]) -> dict[str, float]:
 
 
 def _dcg(grades: list[int]) -> float:
-    return sum((2 ** grade - 1) / math.log2(position + 2) for position, grade in enumerate(grades))
+    return sum((2**grade - 1) / math.log2(position + 2) for position, grade in enumerate(grades))
 
 
 def measure(quick: bool) -> dict:
@@ -106,9 +106,12 @@ def measure(quick: bool) -> dict:
     ours = scores(ranked, found_slugs)
     theirs = scores(ranked, [substring_filter(item.query, shown) for item in ranked])
     by_kind = {
-        kind: scores([item for item in ranked if item.kind == kind],
-                     [found for item, found in zip(ranked, found_slugs) if item.kind == kind])
-        for kind in KINDS if kind != "brand"
+        kind: scores(
+            [item for item in ranked if item.kind == kind],
+            [found for item, found in zip(ranked, found_slugs) if item.kind == kind],
+        )
+        for kind in KINDS
+        if kind != "brand"
     }
     dead_ends = []
     for item in brands:
@@ -144,15 +147,21 @@ def report(figures: dict) -> None:
         ours, theirs = figures["search"][measure], figures["substring filtering"][measure]
         print(f"| {measure:<26} | {ours:>8.3f} | {theirs:>19.3f} |")
     brands = figures["brand queries"]
-    print(f"| {'brand dead ends':<26} | {len(figures['brand dead ends']):>3} of {brands:<2} | "
-          f"{len(figures['substring brand dead ends']):>12} of {brands:<2} |")
+    print(
+        f"| {'brand dead ends':<26} | {len(figures['brand dead ends']):>3} of {brands:<2} | "
+        f"{len(figures['substring brand dead ends']):>12} of {brands:<2} |"
+    )
     by_kind = figures["search by kind"].items()
-    print("\n  by kind: " + "; ".join(f"{kind} S@1 {values['S@1']:.2f} nDCG {values['nDCG@10']:.2f}"
-                                     for kind, values in by_kind))
+    print(
+        "\n  by kind: "
+        + "; ".join(f"{kind} S@1 {values['S@1']:.2f} nDCG {values['nDCG@10']:.2f}" for kind, values in by_kind)
+    )
     if figures["brand dead ends"]:
         print(f"  brand queries that lead nowhere: {', '.join(figures['brand dead ends'])}")
-    print(f"  warm search over the collection: median {figures['warm median (µs)']:.1f} µs, "
-          f"slowest {figures['warm slowest (µs)']:.1f} µs")
+    print(
+        f"  warm search over the collection: median {figures['warm median (µs)']:.1f} µs, "
+        f"slowest {figures['warm slowest (µs)']:.1f} µs"
+    )
 
 
 def goals(figures: dict) -> list[tuple[str, float, float, str]]:

@@ -62,8 +62,9 @@ def hostile_texts() -> dict[str, str]:
 
     # Starts of the words of one icon: each matches many icons, and all
     # together still match that icon.
-    prefixes = " ".join(word[:end] for word in ["account", "circle", "outline", "arrow", "up"]
-                        for end in range(1, len(word) + 1))
+    prefixes = " ".join(
+        word[:end] for word in ["account", "circle", "outline", "arrow", "up"] for end in range(1, len(word) + 1)
+    )
     return {
         "long word (1 KB)": letters(KILOBYTE),
         "long word (1 MB)": letters(MEGABYTE),
@@ -124,8 +125,12 @@ def measure(quick: bool) -> dict:
 
     runs, rounds = (5, 3) if quick else (21, 7)
     fresh = [
-        [float(value) for value in subprocess.run(
-            [sys.executable, "-c", FIRST_SEARCH_CODE], capture_output=True, text=True, check=True).stdout.split()]
+        [
+            float(value)
+            for value in subprocess.run(
+                [sys.executable, "-c", FIRST_SEARCH_CODE], capture_output=True, text=True, check=True
+            ).stdout.split()
+        ]
         for _ in range(runs)
     ]
 
@@ -139,7 +144,8 @@ def measure(quick: bool) -> dict:
         "checksum of the index (ms)": checksum_ms(rounds),
         "one word (µs)": {text: best_us(tessivar_kit.search, text, 2000) for text in ONE_WORD},
         "three words with a typo (µs)": {
-            text: best_us(tessivar_kit.search, text, 200) for text in THREE_WORDS_WITH_A_TYPO},
+            text: best_us(tessivar_kit.search, text, 200) for text in THREE_WORDS_WITH_A_TYPO
+        },
         "suggest (µs)": {text: best_us(tessivar_kit.suggest, text, 100) for text in SUGGESTIONS},
         "hostile input (ms, MB)": hostile(rounds),
     }
@@ -170,8 +176,12 @@ def goals(figures: dict) -> list[tuple[str, float, float, str]]:
     return [
         ("first search in a fresh process ≤ 10 ms", figures["first search, index read (ms, median)"], 10, "≤"),
         ("warm one-word search, worst ≤ 200 µs", max(figures["one word (µs)"].values()), 200, "≤"),
-        ("warm three-word search with a typo, worst ≤ 2 ms",
-         max(figures["three words with a typo (µs)"].values()) / 1e3, 2, "≤"),
+        (
+            "warm three-word search with a typo, worst ≤ 2 ms",
+            max(figures["three words with a typo (µs)"].values()) / 1e3,
+            2,
+            "≤",
+        ),
         ("suggest, worst ≤ 5 ms", max(figures["suggest (µs)"].values()) / 1e3, 5, "≤"),
         ("hostile input up to 1 KB, worst call ≤ 2 ms", worst("(1 KB)", 0), 2, "≤"),
         ("hostile input up to 1 MB, worst call ≤ 100 ms", worst("MB)", 0), 100, "≤"),

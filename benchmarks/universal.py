@@ -79,8 +79,17 @@ def universal_directory() -> pathlib.Path:
     if cmake is None or ninja is None:
         sys.exit(f"benchmark: no CMake and Ninja to build the universal build; set {VARIABLE} to its wheel")
     for command in (
-        [cmake, "-S", str(REPO), "-B", str(BUILD_DIRECTORY), "-G", "Ninja", f"-DCMAKE_MAKE_PROGRAM={ninja}",
-         "-DTESSIVAR_PURE_PYTHON=ON"],
+        [
+            cmake,
+            "-S",
+            str(REPO),
+            "-B",
+            str(BUILD_DIRECTORY),
+            "-G",
+            "Ninja",
+            f"-DCMAKE_MAKE_PROGRAM={ninja}",
+            "-DTESSIVAR_PURE_PYTHON=ON",
+        ],
         [cmake, "--build", str(BUILD_DIRECTORY), "--target", "pure-module"],
     ):
         subprocess.run(command, check=True, stdout=subprocess.DEVNULL)
@@ -89,6 +98,7 @@ def universal_directory() -> pathlib.Path:
 
 def load_beside(directory: pathlib.Path) -> types.ModuleType:
     """The pure-Python build from `directory`, imported while the installed module steps aside."""
+
     def ours(name: str) -> bool:
         return name == "tessivar" or name.startswith("tessivar.")
 
@@ -130,8 +140,11 @@ def measure(quick: bool) -> dict | None:
         pure_python.write_module(CATALOGUE_TSV, fixtures)
         universal = universal_directory()
         # Where each one is imported from, and under what name.
-        sources = {"native": (fixtures, "tessivar"), "universal": (universal, "tessivar"),
-                   "reference": (fixtures, pure_python.MODULE_NAME)}
+        sources = {
+            "native": (fixtures, "tessivar"),
+            "universal": (universal, "tessivar"),
+            "reference": (fixtures, pure_python.MODULE_NAME),
+        }
         for path, module in sources.values():
             run(IMPORT_CODE.format(module=module), path)  # writes the bytecode
         imports: dict[str, list[int]] = {who: [] for who in WHO}
@@ -169,8 +182,7 @@ def measure(quick: bool) -> dict | None:
 
 def _row(label: str, values: dict, scale: float = 1) -> str:
     native, universal, reference = (values[who] * scale for who in WHO)
-    return (f"| {label:<44} | {native:>9.1f} | {universal:>9.1f} | {reference:>9.1f} | "
-            f"{universal / native:>19.2f} |")
+    return f"| {label:<44} | {native:>9.1f} | {universal:>9.1f} | {reference:>9.1f} | {universal / native:>19.2f} |"
 
 
 def report(figures: dict | None) -> None:
@@ -197,6 +209,10 @@ def goals(figures: dict | None) -> list[tuple[str, float, float, str]]:
     return [
         ("universal: import ≤ 3 × native", ratio["import_us"], 3, "≤"),
         ("universal: resident-set growth ≤ 3 × native", ratio["rss_growth_bytes"], 3, "≤"),
-        ("universal: get_icon hit, worst ≤ 5 × native",
-         max(calls[label]["universal"] / calls[label]["native"] for label in HITS), 5, "≤"),
+        (
+            "universal: get_icon hit, worst ≤ 5 × native",
+            max(calls[label]["universal"] / calls[label]["native"] for label in HITS),
+            5,
+            "≤",
+        ),
     ]

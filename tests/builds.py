@@ -24,7 +24,7 @@ OTHER_BUILD_VARIABLE = "TESSIVAR_OTHER_BUILD"
 
 
 def build_of(module: types.ModuleType) -> str:
-    """"native" for the extension module, "pure" for the Python package."""
+    """ "native" for the extension module, "pure" for the Python package."""
     return "native" if isinstance(module.__spec__.loader, importlib.machinery.ExtensionFileLoader) else "pure"
 
 

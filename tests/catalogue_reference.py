@@ -83,8 +83,11 @@ def reference_partitions() -> list[ReferencePartition]:
     partitions = []
     for start in range(0, len(icons), PARTITION_SIZE):
         members = icons[start : start + PARTITION_SIZE]
-        partitions.append(ReferencePartition(
-            members[0].slug, members[-1].slug, len(members), sum(icon.deprecated for icon in members)))
+        partitions.append(
+            ReferencePartition(
+                members[0].slug, members[-1].slug, len(members), sum(icon.deprecated for icon in members)
+            )
+        )
     return partitions
 
 
@@ -129,8 +132,8 @@ class CorrectedTerms(ReferenceTerms):
 def style_twin_of(slug: str, slugs: "set[str] | dict[str, object]") -> tuple[str, str] | None:
     """The plain icon that `slug` is a style twin of, and the suffix, if any."""
     for suffix in STYLE_SUFFIXES:
-        if slug.endswith(suffix) and slug[:-len(suffix)] in slugs:
-            return slug[:-len(suffix)], suffix
+        if slug.endswith(suffix) and slug[: -len(suffix)] in slugs:
+            return slug[: -len(suffix)], suffix
     return None
 
 

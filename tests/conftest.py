@@ -14,7 +14,10 @@ CHROMIUM = "/usr/bin/chromium"
 
 def pytest_addoption(parser):
     parser.addoption(
-        "--allocation-sample", type=int, default=None, metavar="N",
+        "--allocation-sample",
+        type=int,
+        default=None,
+        metavar="N",
         help="fail only N of the module creation's allocations, drawn at random (default: the full scan)",
     )
 
@@ -52,7 +55,13 @@ def native_build(tmp_path_factory):
     build = tmp_path_factory.mktemp("native")
     cmake = build_tool("cmake")
     configure = [
-        cmake, "-S", str(REPO), "-B", str(build), "-G", "Ninja",
+        cmake,
+        "-S",
+        str(REPO),
+        "-B",
+        str(build),
+        "-G",
+        "Ninja",
         f"-DCMAKE_MAKE_PROGRAM={build_tool('ninja')}",
         f"-DPython_EXECUTABLE={sys.executable}",
         "-DTESSIVAR_BOUNDARY_PROBE=ON",
@@ -74,11 +83,24 @@ def generator(native_build):
 # The module's own tests: what a new compiler, interpreter or sanitizer must
 # pass. The companion package is pure Python and gains nothing from running
 # again under each of them, so CI runs these alone there (-m module).
-MODULE_TEST_FILES = frozenset({
-    "test_allocation_failures.py", "test_builds_agree.py", "test_constants.py", "test_fault_boundary.py",
-    "test_generator.py", "test_get_icon.py", "test_icon_type.py", "test_interpreters.py", "test_leaks.py",
-    "test_properties.py", "test_pure_build.py", "test_thread_exit.py", "test_threads.py", "test_typing.py",
-})
+MODULE_TEST_FILES = frozenset(
+    {
+        "test_allocation_failures.py",
+        "test_builds_agree.py",
+        "test_constants.py",
+        "test_fault_boundary.py",
+        "test_generator.py",
+        "test_get_icon.py",
+        "test_icon_type.py",
+        "test_interpreters.py",
+        "test_leaks.py",
+        "test_properties.py",
+        "test_pure_build.py",
+        "test_thread_exit.py",
+        "test_threads.py",
+        "test_typing.py",
+    }
+)
 
 
 def pytest_collection_modifyitems(items):
@@ -104,8 +126,9 @@ def other_build(request, tmp_path_factory):
     else:
         native = request.getfixturevalue("native_build")
         target = "pure-module" if name == "pure" else "tessivar"
-        result = subprocess.run([build_tool("cmake"), "--build", str(native), "--target", target],
-                                capture_output=True, text=True)
+        result = subprocess.run(
+            [build_tool("cmake"), "--build", str(native), "--target", target], capture_output=True, text=True
+        )
         assert result.returncode == 0, result.stdout[-4000:] + result.stderr[-4000:]
         directory = native / "generated" / "pure" if name == "pure" else native
     return builds.Build(name, builds.load(name, directory), directory)
@@ -145,6 +168,7 @@ def browser():
         pytest.skip("Chromium is not installed")
     with sync_api.sync_playwright() as playwright:
         browser = playwright.chromium.launch(
-            executable_path=CHROMIUM, args=["--headless", "--no-sandbox", "--disable-gpu"])
+            executable_path=CHROMIUM, args=["--headless", "--no-sandbox", "--disable-gpu"]
+        )
         yield browser
         browser.close()

@@ -8,5 +8,7 @@ from hypothesis import HealthCheck, settings
 EXAMPLES = int(os.environ.get("TESSIVAR_FUZZ_EXAMPLES", "200"))
 
 fuzz = settings(
-    max_examples=EXAMPLES, deadline=None, suppress_health_check=[HealthCheck.function_scoped_fixture, HealthCheck.too_slow],
+    max_examples=EXAMPLES,
+    deadline=None,
+    suppress_health_check=[HealthCheck.function_scoped_fixture, HealthCheck.too_slow],
 )

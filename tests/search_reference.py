@@ -7,7 +7,10 @@ from __future__ import annotations
 import re
 
 from catalogue_reference import (
-    reference_catalogue, reference_corrected_terms, reference_vocabulary, style_twin_of,
+    reference_catalogue,
+    reference_corrected_terms,
+    reference_vocabulary,
+    style_twin_of,
 )
 
 SHORTEST_TYPO_WORD = 4
@@ -62,9 +65,12 @@ class ReferenceSearch:
             for word in {*alias_words}:
                 self.frequency[word] += 1
         self.rank = {slug: rank for rank, slug in enumerate(sorted(self.terms, key=self.rank_key))}
-        self.twins = {slug: sorted((other for other in self.terms if other != slug and self.head(other) == slug),
-                                   key=self.rank.__getitem__)
-                      for slug in self.terms}
+        self.twins = {
+            slug: sorted(
+                (other for other in self.terms if other != slug and self.head(other) == slug), key=self.rank.__getitem__
+            )
+            for slug in self.terms
+        }
 
     def head(self, slug):
         twin = style_twin_of(slug, self.terms)
@@ -92,8 +98,11 @@ class ReferenceSearch:
         if len(word) < SHORTEST_TYPO_WORD or not budget[0] or len(word) - typos > longest:
             return None
         budget[0] -= 1
-        close = [(optimal_alignment_distance(word, other), -self.frequency[other], other)
-                 for other in self.index_words if len(other) >= SHORTEST_TYPO_WORD - 1]
+        close = [
+            (optimal_alignment_distance(word, other), -self.frequency[other], other)
+            for other in self.index_words
+            if len(other) >= SHORTEST_TYPO_WORD - 1
+        ]
         best = min((entry for entry in close if entry[0] <= typos), default=None)
         return None if best is None else best[2]
 
@@ -108,17 +117,25 @@ class ReferenceSearch:
         while words:
             word = words.pop(0)
             phrase = f"{word}-{words[0]}" if words else None
-            if (phrase is not None and word.isalpha() and words[0].isalpha()
-                    and word + words[0] in self.known_words and phrase not in self.terms
-                    and phrase not in self.vocabulary
-                    and not any(phrase in terms.aliases for terms in self.terms.values())):
+            if (
+                phrase is not None
+                and word.isalpha()
+                and words[0].isalpha()
+                and word + words[0] in self.known_words
+                and phrase not in self.terms
+                and phrase not in self.vocabulary
+                and not any(phrase in terms.aliases for terms in self.terms.values())
+            ):
                 found.append(word + words.pop(0))
                 continue
             if word.isalpha() and self.correction(word, budget) is None:
-                cuts = [cut for cut in range(2, len(word) - 1)
-                        if word[:cut] in self.known_words and word[cut:] in self.known_words]
+                cuts = [
+                    cut
+                    for cut in range(2, len(word) - 1)
+                    if word[:cut] in self.known_words and word[cut:] in self.known_words
+                ]
                 if cuts:
-                    found += [word[:max(cuts)], word[max(cuts):]]
+                    found += [word[: max(cuts)], word[max(cuts) :]]
                     continue
             found.append(word)
         return found
@@ -153,8 +170,9 @@ class ReferenceSearch:
             if phrase in self.terms:
                 first.append(phrase)
             else:
-                first += sorted((slug for slug in aliases if phrase not in self.terms[slug].general),
-                                key=self.rank.__getitem__)
+                first += sorted(
+                    (slug for slug in aliases if phrase not in self.terms[slug].general), key=self.rank.__getitem__
+                )
             for slug in first:
                 for icon in [slug, *(self.twins[slug] if self.head(slug) == slug else [])]:
                     take(icon)
@@ -181,8 +199,9 @@ class ReferenceSearch:
 
         def passes(slug):
             name = words_of(self.icons[slug].author)
-            return ((category is None or category in self.terms[slug].categories)
-                    and all(any(part.startswith(word) for part in name) for word in authors))
+            return (category is None or category in self.terms[slug].categories) and all(
+                any(part.startswith(word) for part in name) for word in authors
+            )
 
         def allowed(slug):
             return passes(slug) and (deprecated or not self.icons[slug].deprecated)
@@ -190,8 +209,9 @@ class ReferenceSearch:
         said = {"corrected": None, "left_out": None, "hidden_deprecated": 0}
         self.corrections = {}
         if not words:
-            said["hidden_deprecated"] = sum(not deprecated and icon.deprecated and passes(slug)
-                                            for slug, icon in self.icons.items())
+            said["hidden_deprecated"] = sum(
+                not deprecated and icon.deprecated and passes(slug) for slug, icon in self.icons.items()
+            )
             return [slug for slug in sorted(self.terms, key=self.rank.__getitem__) if allowed(slug)], said
         used, budget = {}, [MOST_CORRECTIONS]
         written, words = words, self.compounds(words, budget)
@@ -213,7 +233,9 @@ class ReferenceSearch:
             return found, said
         distinct = list(dict.fromkeys(searched))
         said["hidden_deprecated"] = sum(
-            not deprecated and icon.deprecated and passes(slug)
+            not deprecated
+            and icon.deprecated
+            and passes(slug)
             and all(self.level(word, slug) is not None for word in distinct)
             for slug, icon in self.icons.items()
         )

@@ -32,7 +32,8 @@ def printed(call):
     seen = []
     saved = sys.excepthook
     sys.excepthook = lambda kind, value, trace: seen.append(
-        (kind.__name__, type(value).__name__, value.args, trace, repr(value.__context__), value.__suppress_context__))
+        (kind.__name__, type(value).__name__, value.args, trace, repr(value.__context__), value.__suppress_context__)
+    )
     try:
         return call(), seen
     finally:
@@ -113,16 +114,28 @@ def outcome(get_icon, args, kwargs):
         return "returned", icon_answer(get_icon(*args, **kwargs))
     except BaseException as error:
         frames = [frame.name for frame in traceback.extract_tb(error.__traceback__)]
-        return ("raised", type(error).__name__, error.args, repr(error.__cause__), repr(error.__context__),
-                error.__suppress_context__, frames)
+        return (
+            "raised",
+            type(error).__name__,
+            error.args,
+            repr(error.__cause__),
+            repr(error.__context__),
+            error.__suppress_context__,
+            frames,
+        )
 
 
 @pytest.mark.parametrize("handling", [False, True], ids=["", "inside except"])
 @pytest.mark.parametrize("args, kwargs", CALLS.values(), ids=CALLS.keys())
 def test_misses_and_bad_arguments_give_the_same_answer_or_error(both, args, kwargs, handling, monkeypatch):
     reported = []
-    monkeypatch.setattr(sys, "unraisablehook", lambda unraisable: reported.append(
-        (unraisable.exc_type.__name__, unraisable.exc_value.args, unraisable.err_msg, unraisable.object)))
+    monkeypatch.setattr(
+        sys,
+        "unraisablehook",
+        lambda unraisable: reported.append(
+            (unraisable.exc_type.__name__, unraisable.exc_value.args, unraisable.err_msg, unraisable.object)
+        ),
+    )
 
     def call(get_icon):
         if not handling:
@@ -145,10 +158,16 @@ def test_an_unprintable_keyword_is_reported_alike(both, monkeypatch):
         with pytest.raises(TypeError) as caught:
             build.module.get_icon(**{Unprintable("x"): 1})
         errors.append(caught.value.args)
-    assert errors[0] == errors[1] == ("get_icon() got an unexpected keyword argument '<unprintable Unprintable object>'",)
+    assert (
+        errors[0] == errors[1] == ("get_icon() got an unexpected keyword argument '<unprintable Unprintable object>'",)
+    )
     native, pure = reported
     assert (native.exc_type, native.exc_value.args, native.err_msg, native.object) == (
-        pure.exc_type, pure.exc_value.args, pure.err_msg, pure.object)
+        pure.exc_type,
+        pure.exc_value.args,
+        pure.err_msg,
+        pure.object,
+    )
     assert traceback.format_tb(native.exc_traceback) == traceback.format_tb(pure.exc_traceback)
 
 
@@ -157,8 +176,7 @@ PRINTING = {
     "the default hook": "tessivar.get_icon('xmpp')",
     "inside except": "try:\n    raise KeyError('handled')\nexcept KeyError:\n    tessivar.get_icon('midi')",
     "a hook that fails": (
-        "def hook(*exc_info):\n    raise ValueError('hook failed')\n"
-        "sys.excepthook = hook\ntessivar.get_icon('xmpp')"
+        "def hook(*exc_info):\n    raise ValueError('hook failed')\nsys.excepthook = hook\ntessivar.get_icon('xmpp')"
     ),
     "no hook": "del sys.excepthook\ntessivar.get_icon('xmpp')",
     "a hook that is None": "sys.excepthook = None\ntessivar.get_icon('xmpp')",

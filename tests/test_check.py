@@ -57,8 +57,14 @@ USED = ["cart", "star", "home", "xmpp", "cog", "rocket"]
 
 
 def run_command(*arguments, cwd=None):
-    return subprocess.run([str(SCRIPT), *arguments], capture_output=True, text=True, cwd=cwd, timeout=120,
-                          env={**os.environ, "COLUMNS": "100"})
+    return subprocess.run(
+        [str(SCRIPT), *arguments],
+        capture_output=True,
+        text=True,
+        cwd=cwd,
+        timeout=120,
+        env={**os.environ, "COLUMNS": "100"},
+    )
 
 
 @pytest.fixture
@@ -113,12 +119,15 @@ def test_a_file_named_is_checked_whatever_its_suffix(tmp_path):
     assert result.returncode == 1 and "notes.md:1:9: unknown icon 'acount'" in result.stdout
 
 
-@pytest.mark.parametrize("arguments, status, message", [
-    (["check", "no-such-directory"], 2, "tessivar check: no such file or directory: no-such-directory\n"),
-    (["check"], 2, None),
-    (["sprite", "cog", "acount"], 1, "tessivar: unknown icon 'acount'; did you mean 'account'?\n"),
-    (["sprite", "cog", "--prefix", "a b"], 2, "tessivar sprite: invalid prefix 'a b'"),
-])
+@pytest.mark.parametrize(
+    "arguments, status, message",
+    [
+        (["check", "no-such-directory"], 2, "tessivar check: no such file or directory: no-such-directory\n"),
+        (["check"], 2, None),
+        (["sprite", "cog", "acount"], 1, "tessivar: unknown icon 'acount'; did you mean 'account'?\n"),
+        (["sprite", "cog", "--prefix", "a b"], 2, "tessivar sprite: invalid prefix 'a b'"),
+    ],
+)
 def test_bad_usage_is_one_line(tmp_path, arguments, status, message):
     result = run_command(*arguments, cwd=tmp_path)
     assert result.returncode == status
@@ -153,14 +162,24 @@ def test_sprite_cannot_write_is_one_line(tmp_path):
     assert list((tmp_path / "d").iterdir()) == []
 
 
-@pytest.mark.parametrize("name, text, places", [
-    # Columns count characters, as editors do, not the bytes Python's parser counts.
-    ("wide.py", 'from tessivar_kit import render\nx = "héllo"; render("zz"); y = "€"; render("qq")\n',
-     [(2, 21), (2, 44)]),
-    ("wide.html", '<p>é€</p>{{ icon("zz") }}\n\n<b>ü</b> {% icon "qq" %}', [(1, 18), (3, 18)]),
-    # Many references on one line and on many lines each get their own place.
-    ("many.html", '{{ icon("zz") }}' * 3 + "\n" + '{% icon "qq" %}\n' * 2, [(1, 9), (1, 25), (1, 41), (2, 9), (3, 9)]),
-])
+@pytest.mark.parametrize(
+    "name, text, places",
+    [
+        # Columns count characters, as editors do, not the bytes Python's parser counts.
+        (
+            "wide.py",
+            'from tessivar_kit import render\nx = "héllo"; render("zz"); y = "€"; render("qq")\n',
+            [(2, 21), (2, 44)],
+        ),
+        ("wide.html", '<p>é€</p>{{ icon("zz") }}\n\n<b>ü</b> {% icon "qq" %}', [(1, 18), (3, 18)]),
+        # Many references on one line and on many lines each get their own place.
+        (
+            "many.html",
+            '{{ icon("zz") }}' * 3 + "\n" + '{% icon "qq" %}\n' * 2,
+            [(1, 9), (1, 25), (1, 41), (2, 9), (3, 9)],
+        ),
+    ],
+)
 def test_references_are_placed_by_line_and_character(name, text, places):
     from tessivar_kit import _check
 

@@ -21,14 +21,19 @@ SCRIPT = pathlib.Path(sys.executable).parent / "tessivar"
 
 def run_command(*arguments, columns=100, cwd=None):
     environment = {**os.environ, "COLUMNS": str(columns)}
-    return subprocess.run([str(SCRIPT), *arguments], capture_output=True, text=True, env=environment, cwd=cwd,
-                          timeout=120)
+    return subprocess.run(
+        [str(SCRIPT), *arguments], capture_output=True, text=True, env=environment, cwd=cwd, timeout=120
+    )
 
 
 def test_the_module_runs_the_same_command():
     by_script = run_command("search", "gear", "--limit", "3")
-    by_module = subprocess.run([sys.executable, "-m", "tessivar_kit", "search", "gear", "--limit", "3"],
-                               capture_output=True, text=True, env={**os.environ, "COLUMNS": "100"})
+    by_module = subprocess.run(
+        [sys.executable, "-m", "tessivar_kit", "search", "gear", "--limit", "3"],
+        capture_output=True,
+        text=True,
+        env={**os.environ, "COLUMNS": "100"},
+    )
     assert by_script.returncode == by_module.returncode == 0
     assert by_script.stdout == by_module.stdout
 
@@ -38,7 +43,9 @@ def test_search_prints_a_table_fitted_to_the_terminal():
     assert wide.returncode == 0 and wide.stderr == ""
     lines = wide.stdout.splitlines()
     assert lines[0].split() == ["SLUG", "CONSTANT", "CATEGORIES"]
-    assert [line.split()[0] for line in lines[1:]] == [icon.slug for icon in tessivar_kit.search("weather sun", limit=5)]
+    assert [line.split()[0] for line in lines[1:]] == [
+        icon.slug for icon in tessivar_kit.search("weather sun", limit=5)
+    ]
     assert "WEATHER_SUNNY" in wide.stdout and "Weather" in wide.stdout
     assert all(len(line) <= 100 for line in lines)
     narrow = run_command("search", "weather", "sun", "--limit", "5", columns=48)
@@ -56,8 +63,16 @@ def test_search_as_json():
     result = run_command("search", "gear", "--json", "--limit", "2", "--category", "settings")
     assert result.returncode == 0
     found = json.loads(result.stdout)
-    assert found[0] == {"slug": "cog", "constant": "COG", "version": "1.5.54", "author": "Google", "deprecated": False,
-                        "aliases": ["settings", "gear"], "categories": ["Settings"], "base": "cog"}
+    assert found[0] == {
+        "slug": "cog",
+        "constant": "COG",
+        "version": "1.5.54",
+        "author": "Google",
+        "deprecated": False,
+        "aliases": ["settings", "gear"],
+        "categories": ["Settings"],
+        "base": "cog",
+    }
     assert len(found) == 2
 
 
@@ -79,23 +94,42 @@ def test_info_tells_everything_about_an_icon():
     assert all(len(line) <= 60 for line in result.stdout.splitlines())
 
 
-@pytest.mark.parametrize("arguments, status, message", [
-    ((), 2, "tessivar: the following arguments are required: COMMAND"),
-    (("find", "x"), 2, "tessivar: argument COMMAND: invalid choice: 'find'"),
-    (("search",), 2, "tessivar search: the following arguments are required: WORD"),
-    (("search", "user", "--limit", "0"), 2, "tessivar search: argument --limit: expected a whole number of at least 1"),
-    (("search", "?!"), 2, "tessivar search: the query '?!' has no word of letters or digits"),
-    (("search", "user", "--category", "Wether"), 2, "tessivar search: unknown category 'Wether'; the categories are:"),
-    (("search", "zzzzzzzz"), 1, "tessivar search: no icon matches 'zzzzzzzz'"),
-    (("search", "xmpp"), 1, "tessivar search: no icon matches 'xmpp'"),
-    (("info", "acount"), 1, "tessivar: unknown icon 'acount'; did you mean 'account'?"),
-    (("info", "ACOUNT_OUTLINE"), 1, "tessivar: unknown icon 'ACOUNT_OUTLINE'; did you mean 'account-outline', "),
-    (("search", "github"), 1, "tessivar search: no icon matches 'github'; 1 deprecated icon matches: add --deprecated"),
-    (("info", "qqqqqqqqqqqq"), 1, "tessivar: unknown icon 'qqqqqqqqqqqq'"),
-    (("gallery", "--open", "-o"), 2, "tessivar gallery: argument -o/--output: expected one argument"),
-    (("gallery", "--open", "-o", "-"), 2, "tessivar gallery: --open needs a file to open, not standard output"),
-    (("search", "user", "--limit", "²"), 2, "tessivar search: argument --limit: expected a whole number of at least 1"),
-])
+@pytest.mark.parametrize(
+    "arguments, status, message",
+    [
+        ((), 2, "tessivar: the following arguments are required: COMMAND"),
+        (("find", "x"), 2, "tessivar: argument COMMAND: invalid choice: 'find'"),
+        (("search",), 2, "tessivar search: the following arguments are required: WORD"),
+        (
+            ("search", "user", "--limit", "0"),
+            2,
+            "tessivar search: argument --limit: expected a whole number of at least 1",
+        ),
+        (("search", "?!"), 2, "tessivar search: the query '?!' has no word of letters or digits"),
+        (
+            ("search", "user", "--category", "Wether"),
+            2,
+            "tessivar search: unknown category 'Wether'; the categories are:",
+        ),
+        (("search", "zzzzzzzz"), 1, "tessivar search: no icon matches 'zzzzzzzz'"),
+        (("search", "xmpp"), 1, "tessivar search: no icon matches 'xmpp'"),
+        (("info", "acount"), 1, "tessivar: unknown icon 'acount'; did you mean 'account'?"),
+        (("info", "ACOUNT_OUTLINE"), 1, "tessivar: unknown icon 'ACOUNT_OUTLINE'; did you mean 'account-outline', "),
+        (
+            ("search", "github"),
+            1,
+            "tessivar search: no icon matches 'github'; 1 deprecated icon matches: add --deprecated",
+        ),
+        (("info", "qqqqqqqqqqqq"), 1, "tessivar: unknown icon 'qqqqqqqqqqqq'"),
+        (("gallery", "--open", "-o"), 2, "tessivar gallery: argument -o/--output: expected one argument"),
+        (("gallery", "--open", "-o", "-"), 2, "tessivar gallery: --open needs a file to open, not standard output"),
+        (
+            ("search", "user", "--limit", "²"),
+            2,
+            "tessivar search: argument --limit: expected a whole number of at least 1",
+        ),
+    ],
+)
 def test_errors_are_one_line_with_an_exit_status(arguments, status, message):
     result = run_command(*arguments)
     assert result.returncode == status
@@ -103,13 +137,18 @@ def test_errors_are_one_line_with_an_exit_status(arguments, status, message):
     assert len(result.stderr.splitlines()) == 1
 
 
-@pytest.mark.parametrize("arguments, notes", [
-    (("search", "acount", "--limit", "1"), ["showing results for 'account'"]),
-    (("search", "delete", "zzzzqq", "--limit", "1"),
-     ["no icon matches every word; showing icons that match all but 'zzzzqq'"]),
-    (("search", "twitter", "--json"), ["1 deprecated icon matches: add --deprecated"]),
-    (("search", "twitter", "--deprecated"), []),
-])
+@pytest.mark.parametrize(
+    "arguments, notes",
+    [
+        (("search", "acount", "--limit", "1"), ["showing results for 'account'"]),
+        (
+            ("search", "delete", "zzzzqq", "--limit", "1"),
+            ["no icon matches every word; showing icons that match all but 'zzzzqq'"],
+        ),
+        (("search", "twitter", "--json"), ["1 deprecated icon matches: add --deprecated"]),
+        (("search", "twitter", "--deprecated"), []),
+    ],
+)
 def test_search_says_what_it_corrected_left_out_and_hid_on_standard_error(arguments, notes):
     result = run_command(*arguments)
     assert result.returncode == 0 and result.stdout
@@ -141,8 +180,9 @@ def test_every_command_has_help(command):
 
 
 def test_output_into_a_pipe_that_closes_early_ends_quietly():
-    with subprocess.Popen([str(SCRIPT), "search", "a", "--limit", "5000", "--deprecated"],
-                          stdout=subprocess.PIPE, stderr=subprocess.PIPE) as process:
+    with subprocess.Popen(
+        [str(SCRIPT), "search", "a", "--limit", "5000", "--deprecated"], stdout=subprocess.PIPE, stderr=subprocess.PIPE
+    ) as process:
         assert process.stdout.readline().startswith(b"SLUG")
         process.stdout.close()
         assert process.wait(timeout=60) == 0
@@ -176,17 +216,23 @@ def test_show_prints_what_render_gives():
     assert result.stdout == data_uri("rocket", color="#336699") + "\n"
 
 
-@pytest.mark.parametrize("arguments, status, message", [
-    (("show", "acount"), 1, "tessivar: unknown icon 'acount'; did you mean 'account'?"),
-    (("show", "rocket", "--size", "-3"), 2, "tessivar show: invalid size '-3'"),
-    (("show", "xmpp"), 0, "tessivar show: note: the icon 'xmpp' is deprecated"),
-    (("export", "rocket", "acount"), 1, "tessivar: unknown icon 'acount'; did you mean 'account'?"),
-    (("export", "rocket", "--color", "red\x01"), 2, "tessivar export: color holds '\\x01'"),
-    (("export", "rocket", "--png", "--size", "1.5em"), 2, "tessivar export: --png needs --size in whole pixels"),
-    (("export", "rocket", "--png", "--size", "²"), 2, "tessivar export: --png needs --size in whole pixels"),
-    (("export", "rocket", "--png", "--size", "4097"), 2,
-     "tessivar export: --png needs --size in whole pixels from 1 to 4096, not '4097'"),
-])
+@pytest.mark.parametrize(
+    "arguments, status, message",
+    [
+        (("show", "acount"), 1, "tessivar: unknown icon 'acount'; did you mean 'account'?"),
+        (("show", "rocket", "--size", "-3"), 2, "tessivar show: invalid size '-3'"),
+        (("show", "xmpp"), 0, "tessivar show: note: the icon 'xmpp' is deprecated"),
+        (("export", "rocket", "acount"), 1, "tessivar: unknown icon 'acount'; did you mean 'account'?"),
+        (("export", "rocket", "--color", "red\x01"), 2, "tessivar export: color holds '\\x01'"),
+        (("export", "rocket", "--png", "--size", "1.5em"), 2, "tessivar export: --png needs --size in whole pixels"),
+        (("export", "rocket", "--png", "--size", "²"), 2, "tessivar export: --png needs --size in whole pixels"),
+        (
+            ("export", "rocket", "--png", "--size", "4097"),
+            2,
+            "tessivar export: --png needs --size in whole pixels from 1 to 4096, not '4097'",
+        ),
+    ],
+)
 def test_show_and_export_errors(tmp_path, arguments, status, message):
     result = run_command(*arguments, cwd=tmp_path)
     assert result.returncode == status
@@ -219,13 +265,14 @@ def test_export_writes_png_images(tmp_path):
 
 
 def test_png_without_the_extra_names_it(tmp_path):
-    code = ("import sys; sys.modules['resvg_py'] = None\n"  # as if it were not installed
-            "from tessivar_kit.cli import main\n"
-            "raise SystemExit(main(['export', 'rocket', '--png']))")
+    code = (
+        "import sys; sys.modules['resvg_py'] = None\n"  # as if it were not installed
+        "from tessivar_kit.cli import main\n"
+        "raise SystemExit(main(['export', 'rocket', '--png']))"
+    )
     result = subprocess.run([sys.executable, "-c", code], capture_output=True, text=True, cwd=tmp_path)
     assert result.returncode == 2
-    assert result.stderr == ("tessivar export: --png needs the extra 'tessivar[png]': "
-                             "pip install 'tessivar[png]'\n")
+    assert result.stderr == ("tessivar export: --png needs the extra 'tessivar[png]': pip install 'tessivar[png]'\n")
     assert list(tmp_path.iterdir()) == []
 
 
@@ -267,17 +314,25 @@ raise SystemExit(cli.main(["export", "rocket", "account", "cog", "home", "magnif
 EXPORTED = ["account.svg", "cog.svg", "home.svg", "magnify.svg", "rocket.svg"]
 
 
-@pytest.mark.parametrize("signal_name, when, count, files", [
-    ("SIGINT", "writing", 0, []),
-    ("SIGINT", "writing", 3, []),
-    ("SIGTERM", "writing", 4, []),
-    ("SIGINT", "renaming", 0, EXPORTED),  # delivered once all are in place
-])
+@pytest.mark.parametrize(
+    "signal_name, when, count, files",
+    [
+        ("SIGINT", "writing", 0, []),
+        ("SIGINT", "writing", 3, []),
+        ("SIGTERM", "writing", 4, []),
+        ("SIGINT", "renaming", 0, EXPORTED),  # delivered once all are in place
+    ],
+)
 def test_an_interrupted_export_writes_all_or_nothing(tmp_path, signal_name, when, count, files):
     (tmp_path / "out").mkdir()
     (tmp_path / "out" / "cog.svg").write_text("the user's own")
-    result = subprocess.run([sys.executable, "-c", INTERRUPTED_EXPORT, signal_name, when, str(count)],
-                            capture_output=True, text=True, cwd=tmp_path, timeout=120)
+    result = subprocess.run(
+        [sys.executable, "-c", INTERRUPTED_EXPORT, signal_name, when, str(count)],
+        capture_output=True,
+        text=True,
+        cwd=tmp_path,
+        timeout=120,
+    )
     assert (result.returncode, result.stderr) == (130, "tessivar: interrupted\n")
     names = sorted(path.name for path in (tmp_path / "out").iterdir())
     assert names == (files or ["cog.svg"])  # and no temporary file
@@ -334,14 +389,23 @@ def test_gallery_to_standard_output(tmp_path):
     assert result.stdout.startswith("<!DOCTYPE html>") and list(tmp_path.iterdir()) == []
 
 
-@pytest.mark.parametrize("browser, status, stderr", [
-    ("true", 0, ""),
-    ("false", 3, "tessivar gallery: no web browser could be opened; open page.html yourself\n"),
-])
+@pytest.mark.parametrize(
+    "browser, status, stderr",
+    [
+        ("true", 0, ""),
+        ("false", 3, "tessivar gallery: no web browser could be opened; open page.html yourself\n"),
+    ],
+)
 def test_gallery_says_when_no_browser_opens(tmp_path, browser, status, stderr):
     environment = {name: value for name, value in os.environ.items() if name not in ("DISPLAY", "WAYLAND_DISPLAY")}
-    result = subprocess.run([str(SCRIPT), "gallery", "-o", "page.html", "--open"], capture_output=True, text=True,
-                            cwd=tmp_path, env={**environment, "BROWSER": browser}, timeout=120)
+    result = subprocess.run(
+        [str(SCRIPT), "gallery", "-o", "page.html", "--open"],
+        capture_output=True,
+        text=True,
+        cwd=tmp_path,
+        env={**environment, "BROWSER": browser},
+        timeout=120,
+    )
     assert (result.returncode, result.stderr) == (status, stderr)
     assert (tmp_path / "page.html").exists()
 
@@ -350,17 +414,21 @@ def test_closed_or_full_standard_output_is_one_line(tmp_path):
     closed = subprocess.run(f"{SCRIPT} search cog >&-", shell=True, capture_output=True, text=True, timeout=120)
     assert (closed.returncode, closed.stderr) == (3, "tessivar: standard output is closed\n")
     with open("/dev/full", "w") as full:
-        result = subprocess.run([str(SCRIPT), "search", "cog"], stdout=full, stderr=subprocess.PIPE, text=True,
-                                timeout=120)
-    assert (result.returncode, result.stderr) == (3, "tessivar: cannot write to standard output: "
-                                                     "No space left on device\n")
+        result = subprocess.run(
+            [str(SCRIPT), "search", "cog"], stdout=full, stderr=subprocess.PIPE, text=True, timeout=120
+        )
+    assert (result.returncode, result.stderr) == (
+        3,
+        "tessivar: cannot write to standard output: No space left on device\n",
+    )
 
 
 @pytest.mark.parametrize("arguments", [("search", "author:konir", "--json"), ("info", "data-matrix")])
 def test_output_in_a_narrow_encoding(arguments):
     # Konir's name is not ASCII.
-    result = subprocess.run([str(SCRIPT), *arguments], capture_output=True, env={**os.environ, "PYTHONIOENCODING": "ascii"},
-                            timeout=120)
+    result = subprocess.run(
+        [str(SCRIPT), *arguments], capture_output=True, env={**os.environ, "PYTHONIOENCODING": "ascii"}, timeout=120
+    )
     assert result.returncode == 0 and result.stderr == b""
     text = result.stdout.decode("ascii")
     if "--json" in arguments:
@@ -377,8 +445,14 @@ def test_a_broken_search_index_is_one_line(tmp_path, arguments, damage):
         index.mkdir()
     elif damage == "garbage":
         index.write_bytes(b"not an index")
-    result = subprocess.run([str(SCRIPT), *arguments], capture_output=True, text=True, cwd=tmp_path,
-                            env={**os.environ, "TESSIVAR_KIT_INDEX": str(index)}, timeout=120)
+    result = subprocess.run(
+        [str(SCRIPT), *arguments],
+        capture_output=True,
+        text=True,
+        cwd=tmp_path,
+        env={**os.environ, "TESSIVAR_KIT_INDEX": str(index)},
+        timeout=120,
+    )
     assert result.returncode == 4
     assert result.stderr.startswith(f"tessivar: ") and str(index) in result.stderr
     assert len(result.stderr.splitlines()) == 1

@@ -10,7 +10,7 @@ from catalogue_reference import MODULE_NAMES, PARTITION_SIZE, SVG_FIXED_BYTES, r
 
 
 def constant_names(tessivar):
-    return tessivar.__all__[len(MODULE_NAMES):]
+    return tessivar.__all__[len(MODULE_NAMES) :]
 
 
 def test_all_lists_the_module_names_then_every_constant_in_catalogue_order(catalogue, tessivar):
@@ -48,8 +48,12 @@ def test_catalogue_figures(catalogue, tessivar):
 
 @pytest.mark.parametrize(
     "slug, name",
-    [("ab-testing", "AB_TESTING"), ("numeric-10", "NUMERIC_10"), ("at", "AT"),
-     ("access-point-network-off", "ACCESS_POINT_NETWORK_OFF")],
+    [
+        ("ab-testing", "AB_TESTING"),
+        ("numeric-10", "NUMERIC_10"),
+        ("at", "AT"),
+        ("access-point-network-off", "ACCESS_POINT_NETWORK_OFF"),
+    ],
 )
 def test_constant_names_follow_the_slug(slug, name, tessivar):
     assert getattr(tessivar, name).slug == slug

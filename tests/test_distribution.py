@@ -21,8 +21,9 @@ def dist(tmp_path_factory):
     pytest.importorskip("build")
     outdir = tmp_path_factory.mktemp("dist")
     # Builds the sdist, then the wheel from the sdist alone.
-    result = subprocess.run([sys.executable, "-m", "build", "--outdir", str(outdir), str(REPO)],
-                            capture_output=True, text=True, timeout=900)
+    result = subprocess.run(
+        [sys.executable, "-m", "build", "--outdir", str(outdir), str(REPO)], capture_output=True, text=True, timeout=900
+    )
     assert result.returncode == 0, result.stdout[-3000:] + result.stderr[-3000:]
     (sdist,) = outdir.glob("tessivar-*.tar.gz")
     (wheel,) = outdir.glob("tessivar-*.whl")
@@ -35,9 +36,22 @@ def universal_wheel(dist, tmp_path_factory):
     sdist, _ = dist
     outdir = tmp_path_factory.mktemp("universal")
     result = subprocess.run(
-        [sys.executable, "-m", "pip", "wheel", "--no-deps", "--quiet", "-w", str(outdir),
-         "--config-settings=wheel.platlib=false", "--config-settings=cmake.define.TESSIVAR_PURE_PYTHON=ON", str(sdist)],
-        capture_output=True, text=True, timeout=900,
+        [
+            sys.executable,
+            "-m",
+            "pip",
+            "wheel",
+            "--no-deps",
+            "--quiet",
+            "-w",
+            str(outdir),
+            "--config-settings=wheel.platlib=false",
+            "--config-settings=cmake.define.TESSIVAR_PURE_PYTHON=ON",
+            str(sdist),
+        ],
+        capture_output=True,
+        text=True,
+        timeout=900,
     )
     assert result.returncode == 0, result.stdout[-3000:] + result.stderr[-3000:]
     (wheel,) = outdir.glob("tessivar-*.whl")
@@ -47,7 +61,8 @@ def universal_wheel(dist, tmp_path_factory):
 # The kit's sources as the repository holds them, and the search index the
 # build generates.
 KIT_SOURCES = sorted(
-    str(path.relative_to(REPO / "kit")) for path in (REPO / "kit" / "tessivar_kit").rglob("*")
+    str(path.relative_to(REPO / "kit"))
+    for path in (REPO / "kit" / "tessivar_kit").rglob("*")
     if path.is_file() and "__pycache__" not in path.parts
 )
 KIT_FILES = [*KIT_SOURCES, "tessivar_kit/search.index"]
@@ -60,25 +75,39 @@ def test_wheel_holds_the_module_the_stubs_the_kit_and_the_notices(dist):
     (module,) = [name for name in names if name.endswith(".so")]
     assert module.startswith(f"tessivar.cpython-{PYTHON_TAG[2:]}-") and "/" not in module
     info = "tessivar-0.1.0.dist-info/"
-    assert names == sorted([
-        module,
-        "tessivar-stubs/__init__.pyi",
-        *KIT_FILES,
-        info + "METADATA", info + "RECORD", info + "WHEEL", info + "entry_points.txt",
-        info + "licenses/LICENSE", info + "licenses/NOTICE",
-    ])
+    assert names == sorted(
+        [
+            module,
+            "tessivar-stubs/__init__.pyi",
+            *KIT_FILES,
+            info + "METADATA",
+            info + "RECORD",
+            info + "WHEEL",
+            info + "entry_points.txt",
+            info + "licenses/LICENSE",
+            info + "licenses/NOTICE",
+        ]
+    )
 
 
 def test_universal_wheel_holds_the_pure_python_build_the_stubs_and_the_kit(universal_wheel):
     assert universal_wheel.name == "tessivar-0.1.0-py3-none-any.whl"
     info = "tessivar-0.1.0.dist-info/"
-    assert sorted(zipfile.ZipFile(universal_wheel).namelist()) == sorted([
-        "tessivar/__init__.py", "tessivar/_catalogue.py", "tessivar/catalogue.bin",
-        "tessivar-stubs/__init__.pyi",
-        *KIT_FILES,
-        info + "METADATA", info + "RECORD", info + "WHEEL", info + "entry_points.txt",
-        info + "licenses/LICENSE", info + "licenses/NOTICE",
-    ])
+    assert sorted(zipfile.ZipFile(universal_wheel).namelist()) == sorted(
+        [
+            "tessivar/__init__.py",
+            "tessivar/_catalogue.py",
+            "tessivar/catalogue.bin",
+            "tessivar-stubs/__init__.pyi",
+            *KIT_FILES,
+            info + "METADATA",
+            info + "RECORD",
+            info + "WHEEL",
+            info + "entry_points.txt",
+            info + "licenses/LICENSE",
+            info + "licenses/NOTICE",
+        ]
+    )
     assert "Root-Is-Purelib: true" in zipfile.ZipFile(universal_wheel).read(info + "WHEEL").decode()
 
 
@@ -102,9 +131,17 @@ def test_sdist_holds_the_sources_and_the_catalogue(dist):
     sdist, _ = dist
     names = tarfile.open(sdist).getnames()
     root = "tessivar-0.1.0/"
-    for needed in ("pyproject.toml", "CMakeLists.txt", "NOTICE", "LICENSE", "README.md",
-                   "tools/catalogue-generator/icons.tsv", "tools/catalogue-generator/search-terms.tsv",
-                   "src/module.cpp", *("kit/" + name for name in KIT_SOURCES)):
+    for needed in (
+        "pyproject.toml",
+        "CMakeLists.txt",
+        "NOTICE",
+        "LICENSE",
+        "README.md",
+        "tools/catalogue-generator/icons.tsv",
+        "tools/catalogue-generator/search-terms.tsv",
+        "src/module.cpp",
+        *("kit/" + name for name in KIT_SOURCES),
+    ):
         assert root + needed in names
     assert not any("/generated/" in name or name.endswith((".so", ".index")) for name in names)
 
@@ -117,21 +154,42 @@ def test_wheel_installs_and_imports_in_a_fresh_environment(build, shown, request
     python = venv / "bin" / "python"
     subprocess.run([str(python), "-m", "pip", "install", "--no-index", "--quiet", str(wheel)], check=True)
     result = subprocess.run(
-        [str(python), "-c", "import tessivar, tessivar_kit; print(tessivar.get_icon('zodiac-virgo').slug, "
-         "len(tessivar.__all__), tessivar_kit.render('rocket', size=16)[:70])"],
-        capture_output=True, text=True, cwd=tmp_path, check=True,
+        [
+            str(python),
+            "-c",
+            "import tessivar, tessivar_kit; print(tessivar.get_icon('zodiac-virgo').slug, "
+            "len(tessivar.__all__), tessivar_kit.render('rocket', size=16)[:70])",
+        ],
+        capture_output=True,
+        text=True,
+        cwd=tmp_path,
+        check=True,
     )
     names = len(MODULE_NAMES) + len(reference_catalogue())
-    assert result.stdout == f'zodiac-virgo {names} <svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 24 24" width="16"\n'
+    assert (
+        result.stdout
+        == f'zodiac-virgo {names} <svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 24 24" width="16"\n'
+    )
     # The kit finds icons with the index installed beside it, and the
     # command is on the environment's path.
-    found = subprocess.run([str(venv / "bin" / "tessivar"), "search", "gear", "--json", "--limit", "1"],
-                           capture_output=True, text=True, cwd=tmp_path, check=True)
+    found = subprocess.run(
+        [str(venv / "bin" / "tessivar"), "search", "gear", "--json", "--limit", "1"],
+        capture_output=True,
+        text=True,
+        cwd=tmp_path,
+        check=True,
+    )
     assert json.loads(found.stdout)[0]["slug"] == "cog"
     # And it says which build of the module is installed.
-    version = subprocess.run([str(venv / "bin" / "tessivar"), "--version"],
-                             capture_output=True, text=True, cwd=tmp_path, check=True)
+    version = subprocess.run(
+        [str(venv / "bin" / "tessivar"), "--version"], capture_output=True, text=True, cwd=tmp_path, check=True
+    )
     assert version.stdout == f"tessivar 0.1.0 ({shown})\n"
-    kit = subprocess.run([str(python), "-c", "import tessivar_kit; print(tessivar_kit.BUILD)"],
-                         capture_output=True, text=True, cwd=tmp_path, check=True)
+    kit = subprocess.run(
+        [str(python), "-c", "import tessivar_kit; print(tessivar_kit.BUILD)"],
+        capture_output=True,
+        text=True,
+        cwd=tmp_path,
+        check=True,
+    )
     assert kit.stdout == f"{build}\n"

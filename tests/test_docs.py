@@ -18,8 +18,12 @@ SCREENSHOTS = {"index.html": "docs-home.png", "putting-icons-on-pages.html": "do
 def site(tmp_path_factory):
     pytest.importorskip("sphinx")
     out = tmp_path_factory.mktemp("site")
-    result = subprocess.run([sys.executable, str(REPO / "tools" / "docs"), "--out", str(out), "--no-install"],
-                            capture_output=True, text=True, timeout=600)
+    result = subprocess.run(
+        [sys.executable, str(REPO / "tools" / "docs"), "--out", str(out), "--no-install"],
+        capture_output=True,
+        text=True,
+        timeout=600,
+    )
     assert result.returncode == 0, result.stdout[-4000:] + result.stderr[-4000:]
     return out
 
@@ -76,8 +80,10 @@ def test_the_performance_page_draws_the_snapshot(site):
 
 
 @pytest.mark.browser
-@pytest.mark.parametrize("page_name", ["index.html", "putting-icons-on-pages.html", "performance.html",
-                                       "gallery.html", "api.html", "command.html"])
+@pytest.mark.parametrize(
+    "page_name",
+    ["index.html", "putting-icons-on-pages.html", "performance.html", "gallery.html", "api.html", "command.html"],
+)
 def test_a_page_loads_nothing_from_elsewhere(site, browser, page_name):
     context = browser.new_context(viewport={"width": 1280, "height": 900})
     page = context.new_page()
@@ -126,7 +132,19 @@ def test_the_gallery_page_shows_the_gallery(site, browser):
 def test_the_build_code_is_clean_under_strict_mypy(tmp_path):
     pytest.importorskip("mypy")
     result = subprocess.run(
-        [sys.executable, "-m", "mypy", "--strict", "--cache-dir", str(tmp_path / "cache"), "--no-error-summary",
-         str(REPO / "tools" / "docs"), str(REPO / "docs" / "conf.py"), str(REPO / "docs" / "_ext" / "tessivar_docs.py")],
-        capture_output=True, text=True)
+        [
+            sys.executable,
+            "-m",
+            "mypy",
+            "--strict",
+            "--cache-dir",
+            str(tmp_path / "cache"),
+            "--no-error-summary",
+            str(REPO / "tools" / "docs"),
+            str(REPO / "docs" / "conf.py"),
+            str(REPO / "docs" / "_ext" / "tessivar_docs.py"),
+        ],
+        capture_output=True,
+        text=True,
+    )
     assert result.returncode == 0, result.stdout + result.stderr

@@ -60,8 +60,9 @@ def test_python_errors_pass_through_unchanged(probe):
 
 def run_with_probe(native_build, code):
     env = {**os.environ, "PYTHONPATH": str(native_build)}
-    return subprocess.run([sys.executable, "-c", textwrap.dedent(code)],
-                          capture_output=True, text=True, env=env, timeout=60)
+    return subprocess.run(
+        [sys.executable, "-c", textwrap.dedent(code)], capture_output=True, text=True, env=env, timeout=60
+    )
 
 
 def test_the_unwind_that_ends_a_thread_passes_through_a_guard_untouched(native_build):
@@ -70,21 +71,26 @@ def test_the_unwind_that_ends_a_thread_passes_through_a_guard_untouched(native_b
     # interpreter does to a daemon thread at exit. The guard must neither
     # convert it (which calls the interpreter from a thread that no longer
     # holds it) nor stop it, and the reference must not be released.
-    result = run_with_probe(native_build, """
+    result = run_with_probe(
+        native_build,
+        """
         import os, threading, time, boundary_probe
         thread = threading.Thread(target=boundary_probe.end_thread_inside_guard, args=(object(),), daemon=True)
         thread.start()
         while os.path.exists(f"/proc/self/task/{thread.native_id}"):
             time.sleep(0.01)
         print("ended")
-    """)
+    """,
+    )
     assert result.returncode == 0, result.stderr
     assert result.stdout == "ended\n"
     assert result.stderr == ""
 
 
 def test_exception_outside_the_guard_aborts_with_a_diagnostic(native_build):
-    result = run_with_probe(native_build, "import boundary_probe; boundary_probe.throw_outside_guard(); print('survived')")
+    result = run_with_probe(
+        native_build, "import boundary_probe; boundary_probe.throw_outside_guard(); print('survived')"
+    )
     assert result.returncode == -signal.SIGABRT
     assert result.stdout == ""
     assert result.stderr.startswith("uncaught panic at ffi boundary\n")

@@ -59,7 +59,8 @@ def test_first_paint_and_keystrokes_are_quick(page):
         const grid = performance.getEntriesByName("gallery-painted")[0];
         return [paint ? paint.startTime : null, grid ? grid.startTime : null];
     }""")
-    keystrokes = page.evaluate("""async (text) => {
+    keystrokes = page.evaluate(
+        """async (text) => {
         const box = document.getElementById("search"), times = [];
         box.value = "";
         for (const letter of text) {
@@ -71,9 +72,13 @@ def test_first_paint_and_keystrokes_are_quick(page):
             await new Promise((done) => requestAnimationFrame(() => setTimeout(done)));
         }
         return times;
-    }""", "weather sunny alert")
-    print(f"\ngallery: first contentful paint {timing[0]:.0f} ms, grid painted at {timing[1]:.0f} ms; "
-          f"keystroke update median {statistics.median(keystrokes):.1f} ms, slowest {max(keystrokes):.1f} ms")
+    }""",
+        "weather sunny alert",
+    )
+    print(
+        f"\ngallery: first contentful paint {timing[0]:.0f} ms, grid painted at {timing[1]:.0f} ms; "
+        f"keystroke update median {statistics.median(keystrokes):.1f} ms, slowest {max(keystrokes):.1f} ms"
+    )
     assert card_slugs(page)[0] == "weather-sunny-alert"
 
     page.get_by_label("Search icons").fill("")
@@ -98,21 +103,28 @@ def test_quality_table_through_the_page(page):
 def test_the_page_ranks_as_search_does(page, query, options):
     found = page.evaluate("([query, options]) => tessivarGallery.search(query, options)", [query, options])
     expected = tessivar_kit.search(query, limit=10_000, **options)
-    assert found == {"found": [icon.slug for icon in expected], "corrected": expected.corrected,
-                     "leftOut": expected.left_out, "hiddenDeprecated": expected.hidden_deprecated}
+    assert found == {
+        "found": [icon.slug for icon in expected],
+        "corrected": expected.corrected,
+        "leftOut": expected.left_out,
+        "hiddenDeprecated": expected.hidden_deprecated,
+    }
 
 
 def test_the_page_finds_the_icon_meant_first(page):
     for query, first in FIRST_RESULTS:
-        assert type_query(page, query)[:len(first)] == first, query
+        assert type_query(page, query)[: len(first)] == first, query
 
 
-@pytest.mark.parametrize("query, notes", [
-    ("acount", ["Showing results for ‘account’."]),
-    ("delete zzzzqq", ["No icon matches every word; showing icons that match all but ‘zzzzqq’."]),
-    ("github", ["1 deprecated icon matches, hidden.", "Show them"]),
-    ("cog", []),
-])
+@pytest.mark.parametrize(
+    "query, notes",
+    [
+        ("acount", ["Showing results for ‘account’."]),
+        ("delete zzzzqq", ["No icon matches every word; showing icons that match all but ‘zzzzqq’."]),
+        ("github", ["1 deprecated icon matches, hidden.", "Show them"]),
+        ("cog", []),
+    ],
+)
 def test_the_page_says_what_it_corrected_left_out_and_hid(page, query, notes):
     type_query(page, query)
     shown_notes = page.locator("#notes > *").all_inner_texts()
@@ -130,7 +142,7 @@ def test_hidden_deprecated_icons_are_one_click_away(page):
 def test_the_page_takes_the_index_contract_from_the_kit(gallery):
     """The page reads sections by name and thresholds from the data the kit gives it, spelling neither."""
     text = gallery.read_text(encoding="utf-8")
-    script = text[text.rindex("<script>"):]
+    script = text[text.rindex("<script>") :]
     assert "contract.sections[name]" in script and "contract.parameters.two_typos_from" in script
     for spelled in ("getUint32(table", "word.length < 4", "word.length < 8", "u16(2)", "text(17)"):
         assert spelled not in script
@@ -140,7 +152,7 @@ def test_cards_come_in_natural_order_with_names_wrapping_at_underscores(page):
     deprecated = {icon.slug for icon in reference_catalogue() if icon.deprecated}
     expected = [slug for slug in reference_natural_order() if slug not in deprecated]
     slugs = card_slugs(page)
-    assert slugs == expected[:len(slugs)]
+    assert slugs == expected[: len(slugs)]
     assert slugs.index("access-point-network") < slugs.index("access-point-network-off")
     name = page.locator('#rows .card[data-slug="access-point-network-off"] .name')
     assert name.inner_html() == "ACCESS_<wbr>POINT_<wbr>NETWORK_<wbr>OFF"
@@ -148,8 +160,9 @@ def test_cards_come_in_natural_order_with_names_wrapping_at_underscores(page):
 
 def test_category_filter(page):
     terms = reference_corrected_terms()
-    weather = [icon.slug for icon in reference_catalogue()
-               if "Weather" in terms[icon.slug].categories and not icon.deprecated]
+    weather = [
+        icon.slug for icon in reference_catalogue() if "Weather" in terms[icon.slug].categories and not icon.deprecated
+    ]
     page.get_by_label("Category").select_option("Weather")
     assert shown(page) == len(weather)
     assert set(card_slugs(page)) <= set(weather)
@@ -173,7 +186,8 @@ def test_size_and_colour_preview(page):
     page.get_by_label("Size").fill("48")
     page.get_by_label("Colour").fill("#ff0000")
     style = page.locator("#rows .card svg").first.evaluate(
-        "svg => { const style = getComputedStyle(svg); return [style.width, style.fill]; }")
+        "svg => { const style = getComputedStyle(svg); return [style.width, style.fill]; }"
+    )
     assert style == ["48px", "rgb(255, 0, 0)"]
 
 

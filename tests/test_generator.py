@@ -50,7 +50,7 @@ def test_small_catalogue(generator, tmp_path):
     assert result.returncode == 0, result.stderr
     files = output_files(tmp_path / "out")
     assert "finder/part_00.cpp" in files and "finder/part_01.cpp" not in files
-    assert b'"The icon \'xmpp\' is deprecated."' in files["finder/part_00.cpp"]
+    assert b"\"The icon 'xmpp' is deprecated.\"" in files["finder/part_00.cpp"]
     # Catalogue order: "ab-testing", "numeric-10", "xmpp".
     names = files["py_binding/part_00.cpp"]
     assert names.index(b'"AB_TESTING"') < names.index(b'"NUMERIC_10"') < names.index(b'"XMPP"')

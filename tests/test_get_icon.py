@@ -45,12 +45,33 @@ def test_str_subclass_and_non_compact_text_are_read_as_their_text(get_icon):
 
 
 MISSES = [
-    "", "a", "x" * 43, "x" * 1000,
-    "AB-TESTING", "Ab-testing", "ab_testing", "AB_TESTING",
-    " ab-testing", "ab-testing ", "ab-testing\n", "ab-testing\0", "\0ab-testing",
-    "ab-testin", "ab-testingg", "ab-testing.svg", "qev-ab-testing", "ab",
-    "XMPP", "xmpp ", "zodiac-virgo-", "zodiac", "numeric-1-0",
-    "ab-testíng", "ab-testing\u00e9", "\u00e9" * 5, "\U0001f600",
+    "",
+    "a",
+    "x" * 43,
+    "x" * 1000,
+    "AB-TESTING",
+    "Ab-testing",
+    "ab_testing",
+    "AB_TESTING",
+    " ab-testing",
+    "ab-testing ",
+    "ab-testing\n",
+    "ab-testing\0",
+    "\0ab-testing",
+    "ab-testin",
+    "ab-testingg",
+    "ab-testing.svg",
+    "qev-ab-testing",
+    "ab",
+    "XMPP",
+    "xmpp ",
+    "zodiac-virgo-",
+    "zodiac",
+    "numeric-1-0",
+    "ab-testíng",
+    "ab-testing\u00e9",
+    "\u00e9" * 5,
+    "\U0001f600",
     "abcdefghijkl",
 ]
 
@@ -117,7 +138,10 @@ def test_notice_ignores_warning_filters(build):
     )
     result = subprocess.run(
         [sys.executable, "-W", "error", "-c", code],
-        capture_output=True, text=True, timeout=120, env={**build.env(), "PYTHONWARNINGS": "ignore"},
+        capture_output=True,
+        text=True,
+        timeout=120,
+        env={**build.env(), "PYTHONWARNINGS": "ignore"},
     )
     assert result.returncode == 0, result.stderr
     assert result.stdout == "xmpp\n"
@@ -186,34 +210,71 @@ class Unprintable(str):
 
 CONVERSION = "' object cannot be converted to 'str'"
 ARGUMENT_ERRORS = {
-    "too many positional": (lambda get_icon: get_icon("a", "b"), TypeError,
-                            "get_icon() takes 1 positional arguments but 2 were given"),
-    "too many before a bad type": (lambda get_icon: get_icon(3, 4, 5), TypeError,
-                                   "get_icon() takes 1 positional arguments but 3 were given"),
-    "too many before keywords": (lambda get_icon: get_icon("a", "b", x=1), TypeError,
-                                 "get_icon() takes 1 positional arguments but 2 were given"),
-    "unexpected keyword": (lambda get_icon: get_icon(slug="a", slug2=1), TypeError,
-                           "get_icon() got an unexpected keyword argument 'slug2'"),
-    "unexpected before slug": (lambda get_icon: get_icon(x=1, slug="a"), TypeError,
-                               "get_icon() got an unexpected keyword argument 'x'"),
-    "unexpected before bad type": (lambda get_icon: get_icon(slug=3, x=1), TypeError,
-                                   "get_icon() got an unexpected keyword argument 'x'"),
-    "unexpected before missing": (lambda get_icon: get_icon(x=1), TypeError,
-                                  "get_icon() got an unexpected keyword argument 'x'"),
-    "keyword differs in case": (lambda get_icon: get_icon(SLUG="a"), TypeError,
-                                "get_icon() got an unexpected keyword argument 'SLUG'"),
-    "surrogate keyword": (lambda get_icon: get_icon(**{"\udc80": 1}), TypeError,
-                          "get_icon() got an unexpected keyword argument '\ufffd\ufffd\ufffd'"),
-    "non-ASCII keyword": (lambda get_icon: get_icon(**{"slüg": 1}), TypeError,
-                          "get_icon() got an unexpected keyword argument 'slüg'"),
-    "multiple values": (lambda get_icon: get_icon("a", slug="b"), TypeError,
-                        "get_icon() got multiple values for argument 'slug'"),
+    "too many positional": (
+        lambda get_icon: get_icon("a", "b"),
+        TypeError,
+        "get_icon() takes 1 positional arguments but 2 were given",
+    ),
+    "too many before a bad type": (
+        lambda get_icon: get_icon(3, 4, 5),
+        TypeError,
+        "get_icon() takes 1 positional arguments but 3 were given",
+    ),
+    "too many before keywords": (
+        lambda get_icon: get_icon("a", "b", x=1),
+        TypeError,
+        "get_icon() takes 1 positional arguments but 2 were given",
+    ),
+    "unexpected keyword": (
+        lambda get_icon: get_icon(slug="a", slug2=1),
+        TypeError,
+        "get_icon() got an unexpected keyword argument 'slug2'",
+    ),
+    "unexpected before slug": (
+        lambda get_icon: get_icon(x=1, slug="a"),
+        TypeError,
+        "get_icon() got an unexpected keyword argument 'x'",
+    ),
+    "unexpected before bad type": (
+        lambda get_icon: get_icon(slug=3, x=1),
+        TypeError,
+        "get_icon() got an unexpected keyword argument 'x'",
+    ),
+    "unexpected before missing": (
+        lambda get_icon: get_icon(x=1),
+        TypeError,
+        "get_icon() got an unexpected keyword argument 'x'",
+    ),
+    "keyword differs in case": (
+        lambda get_icon: get_icon(SLUG="a"),
+        TypeError,
+        "get_icon() got an unexpected keyword argument 'SLUG'",
+    ),
+    "surrogate keyword": (
+        lambda get_icon: get_icon(**{"\udc80": 1}),
+        TypeError,
+        "get_icon() got an unexpected keyword argument '\ufffd\ufffd\ufffd'",
+    ),
+    "non-ASCII keyword": (
+        lambda get_icon: get_icon(**{"slüg": 1}),
+        TypeError,
+        "get_icon() got an unexpected keyword argument 'slüg'",
+    ),
+    "multiple values": (
+        lambda get_icon: get_icon("a", slug="b"),
+        TypeError,
+        "get_icon() got multiple values for argument 'slug'",
+    ),
     "missing": (lambda get_icon: get_icon(), TypeError, "get_icon() missing 1 required positional argument: 'slug'"),
     "int": (lambda get_icon: get_icon(3), TypeError, "argument 'slug': 'int" + CONVERSION),
     "None": (lambda get_icon: get_icon(None), TypeError, "argument 'slug': 'NoneType" + CONVERSION),
     "bytes": (lambda get_icon: get_icon(b"ab-testing"), TypeError, "argument 'slug': 'bytes" + CONVERSION),
     "bad type by keyword": (lambda get_icon: get_icon(slug=1.5), TypeError, "argument 'slug': 'float" + CONVERSION),
-    "function": (lambda get_icon: get_icon(test_function_metadata), TypeError, "argument 'slug': 'function" + CONVERSION),
+    "function": (
+        lambda get_icon: get_icon(test_function_metadata),
+        TypeError,
+        "argument 'slug': 'function" + CONVERSION,
+    ),
 }
 
 

@@ -44,8 +44,9 @@ def test_a_second_interpreter_gets_import_error_from_the_extension(order, tmp_pa
     pytest.importorskip("_testcapi")
     report = tmp_path / "report.txt"
     script = SCRIPT.replace("{report!r}", repr(str(report)))
-    result = subprocess.run([sys.executable, "-c", script, order], capture_output=True, text=True, timeout=120,
-                            env=build.env())
+    result = subprocess.run(
+        [sys.executable, "-c", script, order], capture_output=True, text=True, timeout=120, env=build.env()
+    )
     assert result.returncode == 0, result.stderr
     assert report.read_text() == SECOND_INTERPRETER[build.name]
 
@@ -79,7 +80,8 @@ ISOLATED = textwrap.dedent(
 
 
 ISOLATED_INTERPRETER = {
-    "native": "ImportError: module tessivar does not support loading in subinterpreters\n", "pure": "",
+    "native": "ImportError: module tessivar does not support loading in subinterpreters\n",
+    "pure": "",
 }
 
 
@@ -90,7 +92,8 @@ def test_an_isolated_interpreter_is_refused_the_extension_by_cpython_itself(orde
     # single-phase module before its init function runs, with CPython's own
     # message; the main interpreter is not affected either way.
     pytest.importorskip("concurrent.interpreters" if sys.version_info >= (3, 14) else "test.support.interpreters")
-    result = subprocess.run([sys.executable, "-c", ISOLATED, order], capture_output=True, text=True, timeout=120,
-                            env=build.env())
+    result = subprocess.run(
+        [sys.executable, "-c", ISOLATED, order], capture_output=True, text=True, timeout=120, env=build.env()
+    )
     assert result.returncode == 0, result.stderr
     assert result.stdout == ISOLATED_INTERPRETER[build.name]

@@ -21,8 +21,19 @@ from tessivar_kit import UnknownIcon, data_uri, render
 
 SVG = "{http://www.w3.org/2000/svg}"
 HOSTILE_TEXTS = [
-    '"', "'", "<", ">", "&", "&amp;", '"><script>alert(1)</script>', "</title><script>alert(1)</script>",
-    "' onload='alert(1)", "<!-- x -->", "]]>", "tab\tand\nnewline", "café ✓ 𝄞",
+    '"',
+    "'",
+    "<",
+    ">",
+    "&",
+    "&amp;",
+    '"><script>alert(1)</script>',
+    "</title><script>alert(1)</script>",
+    "' onload='alert(1)",
+    "<!-- x -->",
+    "]]>",
+    "tab\tand\nnewline",
+    "café ✓ 𝄞",
 ]
 
 
@@ -61,9 +72,16 @@ def test_every_icon_keeps_its_path_and_loses_its_id(catalogue):
 
 
 @pytest.mark.parametrize("text", HOSTILE_TEXTS)
-@pytest.mark.parametrize("option, attribute", [
-    ("class_", "class"), ("color", "fill"), ("data_note", "data-note"), ("id", "id"), ("aria_label", "aria-label"),
-])
+@pytest.mark.parametrize(
+    "option, attribute",
+    [
+        ("class_", "class"),
+        ("color", "fill"),
+        ("data_note", "data-note"),
+        ("id", "id"),
+        ("aria_label", "aria-label"),
+    ],
+)
 def test_hostile_values_stay_values(option, attribute, text):
     parsed, element = read_back(render("rocket", **{option: text}))
     assert parsed.elements[0][1][attribute] == text
@@ -77,28 +95,78 @@ def test_hostile_titles_stay_text(text):
     assert element.find(SVG + "title").text == text
 
 
-@pytest.mark.parametrize("size, length", [
-    (None, "24"), (32, "32"), (1000, "1000"), (1.5, "1.5"), (32.0, "32"), ("12", "12"), ("0.5", "0.5"),
-    ("1.5em", "1.5em"), ("2rem", "2rem"), ("100%", "100%"), ("48px", "48px"), (".5em", ".5em"), ("10vmin", "10vmin"),
-])
+@pytest.mark.parametrize(
+    "size, length",
+    [
+        (None, "24"),
+        (32, "32"),
+        (1000, "1000"),
+        (1.5, "1.5"),
+        (32.0, "32"),
+        ("12", "12"),
+        ("0.5", "0.5"),
+        ("1.5em", "1.5em"),
+        ("2rem", "2rem"),
+        ("100%", "100%"),
+        ("48px", "48px"),
+        (".5em", ".5em"),
+        ("10vmin", "10vmin"),
+    ],
+)
 def test_size_sets_width_and_height(size, length):
     attributes = ParsedHTML(render("rocket", size=size)).elements[0][1]
     assert (attributes["width"], attributes["height"]) == (length, length)
 
 
-@pytest.mark.parametrize("size", [
-    0, -1, 0.0, -2.5, True, False, float("nan"), float("inf"), "", "0", "0em", "-2em", "+2em", "em", "1.5 em", " 2em",
-    "2EM", "1.em", "1..5em", "1e3px", "2furlongs", "１em", '32" onload="alert(1)', [32], b"32",
-])
+@pytest.mark.parametrize(
+    "size",
+    [
+        0,
+        -1,
+        0.0,
+        -2.5,
+        True,
+        False,
+        float("nan"),
+        float("inf"),
+        "",
+        "0",
+        "0em",
+        "-2em",
+        "+2em",
+        "em",
+        "1.5 em",
+        " 2em",
+        "2EM",
+        "1.em",
+        "1..5em",
+        "1e3px",
+        "2furlongs",
+        "１em",
+        '32" onload="alert(1)',
+        [32],
+        b"32",
+    ],
+)
 def test_bad_sizes_are_named(size):
     with pytest.raises(ValueError, match=re.escape(f"invalid size {size!r}: expected a positive number of pixels")):
         render("rocket", size=size)
 
 
 def test_attributes_are_named_with_hyphens_and_left_out_when_none_or_false():
-    markup = render("rocket", aria_label="Rocket", data_action="launch", tabindex=-1, opacity=0.5,
-                    hidden=True, data_unset=None, data_off=False)
-    assert ' aria-label="Rocket" data-action="launch" hidden="" opacity="0.5" tabindex="-1" aria-hidden="true"' in markup
+    markup = render(
+        "rocket",
+        aria_label="Rocket",
+        data_action="launch",
+        tabindex=-1,
+        opacity=0.5,
+        hidden=True,
+        data_unset=None,
+        data_off=False,
+    )
+    assert (
+        ' aria-label="Rocket" data-action="launch" hidden="" opacity="0.5" tabindex="-1" aria-hidden="true"' in markup
+    )
     assert "data-unset" not in markup and "data-off" not in markup
 
 
@@ -110,9 +178,15 @@ def test_attributes_replace_what_render_would_write_and_may_remove_it():
     assert "aria-hidden" not in hidden and "focusable" not in hidden
 
 
-@pytest.mark.parametrize("attributes", [
-    {"class": "x"}, {"id": None}, {"data_x": None}, {"class": "x", "data_x": False},
-])
+@pytest.mark.parametrize(
+    "attributes",
+    [
+        {"class": "x"},
+        {"id": None},
+        {"data_x": None},
+        {"class": "x", "data_x": False},
+    ],
+)
 def test_attributes_that_add_nothing_give_the_same_bytes_as_the_options(attributes):
     assert render("rocket", class_="x", title="T", **attributes) == render("rocket", class_="x", title="T")
 
@@ -128,26 +202,29 @@ def test_an_id_given_is_used_as_given():
     assert ParsedHTML(render("rocket", id="launch-icon")).elements[0][1]["id"] == "launch-icon"
 
 
-@pytest.mark.parametrize("attributes, error, message", [
-    ({"a b": 1}, ValueError, "invalid attribute name 'a b'"),
-    ({'x"': 1}, ValueError, "invalid attribute name 'x\"'"),
-    ({"x>": 1}, ValueError, "invalid attribute name 'x>'"),
-    ({"onload=": 1}, ValueError, "invalid attribute name 'onload='"),
-    ({"1x": 1}, ValueError, "invalid attribute name '1x'"),
-    ({"": 1}, ValueError, "invalid attribute name ''"),
-    ({"_private": 1}, ValueError, "invalid attribute name '_private'"),
-    ({"xmlns": "http://example.com/"}, ValueError, "invalid attribute name 'xmlns'"),
-    ({"xlink:href": "#x"}, ValueError, "invalid attribute name 'xlink:href'"),
-    ({"data_x": 1, "data-x": 2}, ValueError, "attribute 'data-x' is given twice"),
-    ({"data_x": object()}, TypeError, "attribute 'data_x' must be a str, number, bool or None, not object"),
-    ({"data_x": b"x"}, TypeError, "attribute 'data_x' must be a str, number, bool or None, not bytes"),
-    ({"data_x": "a\x00b"}, ValueError, "data_x holds '\\x00', which markup cannot carry"),
-    ({"data_x": "\ud800"}, ValueError, "data_x holds '\\ud800', which markup cannot carry"),
-    ({"title": 3}, TypeError, "title must be a str or None, not int"),
-    ({"title": "a\x1bb"}, ValueError, "title holds '\\x1b', which markup cannot carry"),
-    ({"class_": ["a", "b"]}, TypeError, "class_ must be a str or None, not list"),
-    ({"color": (255, 0, 0)}, TypeError, "color must be a str or None, not tuple"),
-])
+@pytest.mark.parametrize(
+    "attributes, error, message",
+    [
+        ({"a b": 1}, ValueError, "invalid attribute name 'a b'"),
+        ({'x"': 1}, ValueError, "invalid attribute name 'x\"'"),
+        ({"x>": 1}, ValueError, "invalid attribute name 'x>'"),
+        ({"onload=": 1}, ValueError, "invalid attribute name 'onload='"),
+        ({"1x": 1}, ValueError, "invalid attribute name '1x'"),
+        ({"": 1}, ValueError, "invalid attribute name ''"),
+        ({"_private": 1}, ValueError, "invalid attribute name '_private'"),
+        ({"xmlns": "http://example.com/"}, ValueError, "invalid attribute name 'xmlns'"),
+        ({"xlink:href": "#x"}, ValueError, "invalid attribute name 'xlink:href'"),
+        ({"data_x": 1, "data-x": 2}, ValueError, "attribute 'data-x' is given twice"),
+        ({"data_x": object()}, TypeError, "attribute 'data_x' must be a str, number, bool or None, not object"),
+        ({"data_x": b"x"}, TypeError, "attribute 'data_x' must be a str, number, bool or None, not bytes"),
+        ({"data_x": "a\x00b"}, ValueError, "data_x holds '\\x00', which markup cannot carry"),
+        ({"data_x": "\ud800"}, ValueError, "data_x holds '\\ud800', which markup cannot carry"),
+        ({"title": 3}, TypeError, "title must be a str or None, not int"),
+        ({"title": "a\x1bb"}, ValueError, "title holds '\\x1b', which markup cannot carry"),
+        ({"class_": ["a", "b"]}, TypeError, "class_ must be a str or None, not list"),
+        ({"color": (255, 0, 0)}, TypeError, "color must be a str or None, not tuple"),
+    ],
+)
 def test_bad_arguments_are_refused(attributes, error, message):
     with pytest.raises(error, match=f"^{re.escape(message)}$"):
         render("rocket", **attributes)
@@ -159,11 +236,35 @@ def test_unusual_but_valid_names_are_kept(name):
     assert element.get(name.replace("xml:", "{http://www.w3.org/XML/1998/namespace}")) == "v"
 
 
-@pytest.mark.parametrize("slug", [
-    "acount", "ROCKET", "Rocket", " rocket", "rocket ", "rocket.svg", "qev-rocket", "rocket-", "-rocket", "ab--testing",
-    "ab_testing", "AB_TESTING", "", "get-icon", "get_icon", "icon", "Icon", "__all__", "__name__", "internal-fault",
-    "rocket\x00", "ro\u0441ket", "numeric-10-", "ǅ",
-])
+@pytest.mark.parametrize(
+    "slug",
+    [
+        "acount",
+        "ROCKET",
+        "Rocket",
+        " rocket",
+        "rocket ",
+        "rocket.svg",
+        "qev-rocket",
+        "rocket-",
+        "-rocket",
+        "ab--testing",
+        "ab_testing",
+        "AB_TESTING",
+        "",
+        "get-icon",
+        "get_icon",
+        "icon",
+        "Icon",
+        "__all__",
+        "__name__",
+        "internal-fault",
+        "rocket\x00",
+        "ro\u0441ket",
+        "numeric-10-",
+        "ǅ",
+    ],
+)
 def test_unknown_slugs_raise_unknown_icon(slug):
     with pytest.raises(UnknownIcon, match=f"^unknown icon {re.escape(repr(slug))}(; did you mean .+\\?)?$") as raised:
         render(slug)
@@ -171,14 +272,17 @@ def test_unknown_slugs_raise_unknown_icon(slug):
     assert raised.value.slug == slug
 
 
-@pytest.mark.parametrize("slug, suggested", [
-    ("acount", "; did you mean 'account'?"),
-    ("Rocket", "; did you mean 'rocket'?"),
-    ("AB_TESTING", "; did you mean 'ab-testing'?"),
-    ("rocket.svg", "; did you mean 'rocket'"),
-    ("", ""),
-    ("qqqqqqqqqqqq", ""),
-])
+@pytest.mark.parametrize(
+    "slug, suggested",
+    [
+        ("acount", "; did you mean 'account'?"),
+        ("Rocket", "; did you mean 'rocket'?"),
+        ("AB_TESTING", "; did you mean 'ab-testing'?"),
+        ("rocket.svg", "; did you mean 'rocket'"),
+        ("", ""),
+        ("qqqqqqqqqqqq", ""),
+    ],
+)
 def test_an_unknown_icon_offers_the_closest_slugs(slug, suggested):
     with pytest.raises(UnknownIcon) as raised:
         render(slug)
@@ -210,9 +314,15 @@ def test_markup_is_html_safe_and_shows_in_notebooks():
     assert shown["text/html"] == markup
 
 
-@pytest.mark.parametrize("options", [
-    {}, {"size": 16, "color": "#0b57d0"}, {"title": '"><script>alert(1)</script> & café'}, {"style": "a:b; c:'d'"},
-])
+@pytest.mark.parametrize(
+    "options",
+    [
+        {},
+        {"size": 16, "color": "#0b57d0"},
+        {"title": '"><script>alert(1)</script> & café'},
+        {"style": "a:b; c:'d'"},
+    ],
+)
 def test_data_uri_decodes_to_the_standalone_document(options):
     uri = data_uri("rocket", **options)
     prefix, _, encoded = uri.partition(",")
@@ -280,16 +390,24 @@ def shows_source_of_command_line_code():
 SOURCE_LINE = "  tessivar_kit.render('xmpp')\n" if shows_source_of_command_line_code() else ""
 
 
-@pytest.mark.parametrize("options, environment, returncode, stderr", [
-    ([], {}, 0, f"<string>:3: DeprecationWarning: {DEPRECATED}\n{SOURCE_LINE}"),
-    (["-W", "ignore::DeprecationWarning"], {}, 0, ""),
-    ([], {"PYTHONWARNINGS": "ignore::DeprecationWarning"}, 0, ""),
-    (["-W", "error"], {}, 1, f"DeprecationWarning: {DEPRECATED}\n"),
-])
+@pytest.mark.parametrize(
+    "options, environment, returncode, stderr",
+    [
+        ([], {}, 0, f"<string>:3: DeprecationWarning: {DEPRECATED}\n{SOURCE_LINE}"),
+        (["-W", "ignore::DeprecationWarning"], {}, 0, ""),
+        ([], {"PYTHONWARNINGS": "ignore::DeprecationWarning"}, 0, ""),
+        (["-W", "error"], {}, 1, f"DeprecationWarning: {DEPRECATED}\n"),
+    ],
+)
 def test_warning_options_and_environment_apply(options, environment, returncode, stderr):
     inherited = {name: value for name, value in os.environ.items() if name != "PYTHONWARNINGS"}
-    result = subprocess.run([sys.executable, *options, "-c", SCRIPT], capture_output=True, text=True,
-                            env={**inherited, **environment}, timeout=60)
+    result = subprocess.run(
+        [sys.executable, *options, "-c", SCRIPT],
+        capture_output=True,
+        text=True,
+        env={**inherited, **environment},
+        timeout=60,
+    )
     assert result.returncode == returncode
     if returncode:
         assert result.stderr.startswith("Traceback") and result.stderr.endswith(stderr)
@@ -319,18 +437,32 @@ def test_importing_the_kit_imports_only_the_module():
 def test_kit_is_clean_under_strict_mypy(tmp_path):
     pytest.importorskip("mypy")
     sample = tmp_path / "sample.py"
-    sample.write_text(textwrap.dedent("""\
+    sample.write_text(
+        textwrap.dedent("""\
         import tessivar
         from tessivar_kit import data_uri, render
         reveal_type(render(tessivar.ROCKET, size=32, title="Launch", data_x=1))
         reveal_type(data_uri("rocket"))
         render(3)
         render("rocket", title=3)
-    """))
+    """)
+    )
     result = subprocess.run(
-        [sys.executable, "-m", "mypy", "--strict", "--cache-dir", str(tmp_path / "cache"), "--no-error-summary",
-         str(REPO / "kit" / "tessivar_kit"), str(sample)],
-        capture_output=True, text=True, timeout=300, cwd=REPO,
+        [
+            sys.executable,
+            "-m",
+            "mypy",
+            "--strict",
+            "--cache-dir",
+            str(tmp_path / "cache"),
+            "--no-error-summary",
+            str(REPO / "kit" / "tessivar_kit"),
+            str(sample),
+        ],
+        capture_output=True,
+        text=True,
+        timeout=300,
+        cwd=REPO,
     )
     lines = [line.split(": ", 1)[1] for line in result.stdout.splitlines()]
     assert lines[:2] == ['note: Revealed type is "tessivar_kit._render.IconMarkup"', 'note: Revealed type is "str"']
@@ -352,15 +484,19 @@ class Sneaky(str):
         return "<script>alert(1)</script>"
 
 
-@pytest.mark.parametrize("option, attribute", [("title", None), ("class_", "class"), ("color", "fill"),
-                                               ("data_x", "data-x")])
-@pytest.mark.parametrize("value, shown", [
-    (Sneaky("a<b"), "a&lt;b"),
-    (Sneaky('"&'), "&#34;&amp;"),
-    (markupsafe.Markup("Supprimer l'élément"), "Supprimer l'élément"),
-    (markupsafe.Markup("Tom &amp; Jerry"), "Tom &amp; Jerry"),
-    (markupsafe.Markup.escape("<b> & 'x'"), "&lt;b&gt; &amp; &#39;x&#39;"),
-])
+@pytest.mark.parametrize(
+    "option, attribute", [("title", None), ("class_", "class"), ("color", "fill"), ("data_x", "data-x")]
+)
+@pytest.mark.parametrize(
+    "value, shown",
+    [
+        (Sneaky("a<b"), "a&lt;b"),
+        (Sneaky('"&'), "&#34;&amp;"),
+        (markupsafe.Markup("Supprimer l'élément"), "Supprimer l'élément"),
+        (markupsafe.Markup("Tom &amp; Jerry"), "Tom &amp; Jerry"),
+        (markupsafe.Markup.escape("<b> & 'x'"), "&lt;b&gt; &amp; &#39;x&#39;"),
+    ],
+)
 def test_str_subclasses_are_escaped_by_str_itself_and_safe_markup_goes_in_as_it_is(option, attribute, value, shown):
     markup = render("delete", **{option: value})
     written = f"<title>{shown}</title>" if attribute is None else f' {attribute}="{shown}"'
@@ -388,29 +524,33 @@ class HostileInt(int):
     __repr__ = __str__
 
 
-
-@pytest.mark.parametrize("options, attribute, written", [
-    ({"size": HostileFloat(1.5)}, "width", "1.5"),
-    ({"size": HostileInt(32)}, "width", "32"),
-    ({"data_n": HostileInt(3)}, "data-n", "3"),
-    ({"opacity": HostileFloat(0.25)}, "opacity", "0.25"),
-    ({"size": numpy.float64(1.5)}, "width", "1.5"),
-    ({"size": numpy.float32(2.5)}, "width", "2.5"),
-    ({"size": numpy.int64(32)}, "width", "32"),
-    ({"size": numpy.uint8(16)}, "width", "16"),
-    ({"size": numpy.float64(32.0)}, "width", "32"),
-    ({"data_n": numpy.int64(-3)}, "data-n", "-3"),
-    ({"opacity": numpy.float64(0.5)}, "opacity", "0.5"),
-    ({"tabindex": numpy.int32(0)}, "tabindex", "0"),
-])
+@pytest.mark.parametrize(
+    "options, attribute, written",
+    [
+        ({"size": HostileFloat(1.5)}, "width", "1.5"),
+        ({"size": HostileInt(32)}, "width", "32"),
+        ({"data_n": HostileInt(3)}, "data-n", "3"),
+        ({"opacity": HostileFloat(0.25)}, "opacity", "0.25"),
+        ({"size": numpy.float64(1.5)}, "width", "1.5"),
+        ({"size": numpy.float32(2.5)}, "width", "2.5"),
+        ({"size": numpy.int64(32)}, "width", "32"),
+        ({"size": numpy.uint8(16)}, "width", "16"),
+        ({"size": numpy.float64(32.0)}, "width", "32"),
+        ({"data_n": numpy.int64(-3)}, "data-n", "-3"),
+        ({"opacity": numpy.float64(0.5)}, "opacity", "0.5"),
+        ({"tabindex": numpy.int32(0)}, "tabindex", "0"),
+    ],
+)
 def test_numbers_are_written_as_plain_numbers_whatever_their_type(options, attribute, written):
     markup = render("cog", **options)
     assert ParsedHTML(markup).elements[0][1][attribute] == written
     assert "script" not in markup and "onmouseover" not in markup
 
 
-@pytest.mark.parametrize("size", [numpy.True_, numpy.float64("nan"), numpy.int64(0), numpy.float32(-1),
-                                  pytest.param(10**5000, id="5001 digits")])
+@pytest.mark.parametrize(
+    "size",
+    [numpy.True_, numpy.float64("nan"), numpy.int64(0), numpy.float32(-1), pytest.param(10**5000, id="5001 digits")],
+)
 def test_numbers_that_are_no_size_are_refused(size):
     with pytest.raises(ValueError, match="^invalid size "):
         render("cog", size=size)

@@ -10,14 +10,19 @@ BUTTON_COLOUR = "rgb(128, 0, 128)"
 
 pytestmark = pytest.mark.browser
 
-PAGE = """<!DOCTYPE html>
+PAGE = (
+    """<!DOCTYPE html>
 <html lang="en">
 <head>
 <meta charset="utf-8">
 <title>icons</title>
 <style>
-  body { font: 20px sans-serif; color: """ + TEXT_COLOUR + """; }
-  button { color: """ + BUTTON_COLOUR + """; }
+  body { font: 20px sans-serif; color: """
+    + TEXT_COLOUR
+    + """; }
+  button { color: """
+    + BUTTON_COLOUR
+    + """; }
   .box { width: 50px; height: 50px; }
 </style>
 </head>
@@ -30,6 +35,7 @@ PAGE = """<!DOCTYPE html>
 </body>
 </html>
 """
+)
 
 # data-case, then the width and height and the fill the browser should compute
 CASES = [

@@ -24,16 +24,19 @@ def test_the_module_level_functions_are_a_renderer_without_defaults():
     assert Renderer().render("cog", size=20, title="T") == render("cog", size=20, title="T")
 
 
-@pytest.mark.parametrize("defaults, call, expected", [
-    ({"size": 20, "class_": "icon"}, {}, {"width": "20", "class": "icon"}),
-    ({"size": 20, "class_": "icon"}, {"size": 32, "class_": "big"}, {"width": "32", "class": "big"}),
-    ({"class_": "icon"}, {"class": "big"}, {"class": "big"}),
-    ({"class": "icon"}, {}, {"class": "icon"}),
-    ({"color": "red", "data_x": "1"}, {"data_x": None}, {"fill": "red", "data-x": None}),
-    ({"data_x": "1"}, {"data-x": "2"}, {"data-x": "2"}),
-    ({"title": "Icon"}, {}, {"role": "img"}),
-    ({"aria_hidden": None}, {}, {"aria-hidden": None, "focusable": "false"}),
-])
+@pytest.mark.parametrize(
+    "defaults, call, expected",
+    [
+        ({"size": 20, "class_": "icon"}, {}, {"width": "20", "class": "icon"}),
+        ({"size": 20, "class_": "icon"}, {"size": 32, "class_": "big"}, {"width": "32", "class": "big"}),
+        ({"class_": "icon"}, {"class": "big"}, {"class": "big"}),
+        ({"class": "icon"}, {}, {"class": "icon"}),
+        ({"color": "red", "data_x": "1"}, {"data_x": None}, {"fill": "red", "data-x": None}),
+        ({"data_x": "1"}, {"data-x": "2"}, {"data-x": "2"}),
+        ({"title": "Icon"}, {}, {"role": "img"}),
+        ({"aria_hidden": None}, {}, {"aria-hidden": None, "focusable": "false"}),
+    ],
+)
 def test_a_calls_options_override_the_defaults(defaults, call, expected):
     renderer = Renderer(**defaults)
     for markup in (renderer.render("cog", **call), renderer.sprite().use("cog", **call)):
@@ -41,12 +44,15 @@ def test_a_calls_options_override_the_defaults(defaults, call, expected):
         assert {name: given.get(name) for name in expected} == expected
 
 
-@pytest.mark.parametrize("defaults, error, message", [
-    ({"size": 0}, ValueError, "invalid size 0: "),
-    ({"title": 3}, TypeError, "title must be a str or None, not int"),
-    ({"data x": "1"}, ValueError, "invalid attribute name 'data x'"),
-    ({"missing": "ignore"}, ValueError, "missing must be 'raise' or 'placeholder', not 'ignore'"),
-])
+@pytest.mark.parametrize(
+    "defaults, error, message",
+    [
+        ({"size": 0}, ValueError, "invalid size 0: "),
+        ({"title": 3}, TypeError, "title must be a str or None, not int"),
+        ({"data x": "1"}, ValueError, "invalid attribute name 'data x'"),
+        ({"missing": "ignore"}, ValueError, "missing must be 'raise' or 'placeholder', not 'ignore'"),
+    ],
+)
 def test_bad_defaults_are_refused_at_once(defaults, error, message):
     with pytest.raises(error, match=f"^{re.escape(message)}"):
         Renderer(**defaults)
@@ -54,7 +60,8 @@ def test_bad_defaults_are_refused_at_once(defaults, error, message):
 
 def test_a_renderer_says_what_it_holds():
     assert repr(Renderer(size=20, class_="icon", data_x="1", missing="placeholder")) == (
-        "Renderer(size=20, class_='icon', data_x='1', missing='placeholder')")
+        "Renderer(size=20, class_='icon', data_x='1', missing='placeholder')"
+    )
 
 
 def test_an_unknown_icon_raises_by_default():
@@ -62,9 +69,14 @@ def test_an_unknown_icon_raises_by_default():
         Renderer(size=20).render("acount")
 
 
-@pytest.mark.parametrize("slug, shown", [
-    ("acount", "acount"), ('"><script>alert(1)</script>', '"><script>alert(1)</script>'), ("a\x00b", "'a\\x00b'"),
-])
+@pytest.mark.parametrize(
+    "slug, shown",
+    [
+        ("acount", "acount"),
+        ('"><script>alert(1)</script>', '"><script>alert(1)</script>'),
+        ("a\x00b", "'a\\x00b'"),
+    ],
+)
 def test_the_placeholder_names_the_missing_slug_and_a_warning_names_the_closest(slug, shown):
     renderer = Renderer(size=20, class_="icon", missing="placeholder")
     with pytest.warns(UnknownIconWarning) as caught:
@@ -81,7 +93,9 @@ def test_the_placeholder_names_the_missing_slug_and_a_warning_names_the_closest(
 
 
 def test_the_placeholder_warning_offers_the_suggestion():
-    with pytest.warns(UnknownIconWarning, match="^drawing a placeholder: unknown icon 'acount'; did you mean 'account'"):
+    with pytest.warns(
+        UnknownIconWarning, match="^drawing a placeholder: unknown icon 'acount'; did you mean 'account'"
+    ):
         Renderer(missing="placeholder").render("acount")
 
 
@@ -128,7 +142,7 @@ def test_a_use_has_renders_attributes_and_refers_to_the_sheet():
     used = sprite.use("cog", **options)
     inline = render("cog", **options)
     # A use needs neither namespace nor view box: it is inside a page, and its symbol has the view box.
-    start = inline[:inline.index("<path ")].replace(' xmlns="http://www.w3.org/2000/svg" viewBox="0 0 24 24"', "")
+    start = inline[: inline.index("<path ")].replace(' xmlns="http://www.w3.org/2000/svg" viewBox="0 0 24 24"', "")
     assert used == start + '<use href="#tessivar-cog"/></svg>'
     cropped = sprite.use("cog", viewBox="2 2 20 20")
     assert cropped.startswith('<svg viewBox="2 2 20 20" width="24" ')
@@ -146,18 +160,25 @@ def test_the_sheet_holds_each_icon_used_once_in_order_of_first_use():
     assert (sheet.get("aria-hidden"), sheet.get("style")) == ("true", "display:none")
     symbols = list(sheet)
     assert [(symbol.tag, symbol.get("id"), symbol.get("viewBox")) for symbol in symbols] == [
-        (SVG + "symbol", f"tessivar-{slug}", "0 0 24 24") for slug in ["cog", "rocket", "account"]]
+        (SVG + "symbol", f"tessivar-{slug}", "0 0 24 24") for slug in ["cog", "rocket", "account"]
+    ]
     for symbol, slug in zip(symbols, ["cog", "rocket", "account"]):
         path = ElementTree.fromstring(render(slug)).find(SVG + "path")
         assert [ElementTree.tostring(child) for child in symbol] == [ElementTree.tostring(path)]
-    assert Sprite().sheet() == '<svg xmlns="http://www.w3.org/2000/svg" width="0" height="0" style="display:none" aria-hidden="true"></svg>'
+    assert (
+        Sprite().sheet()
+        == '<svg xmlns="http://www.w3.org/2000/svg" width="0" height="0" style="display:none" aria-hidden="true"></svg>'
+    )
 
 
-@pytest.mark.parametrize("arguments, reference", [
-    ({"href": "/static/icons.svg"}, "/static/icons.svg#tessivar-cog"),
-    ({"href": "/static/a&b.svg", "prefix": "i-"}, "/static/a&amp;b.svg#i-cog"),
-    ({"prefix": "app_icon."}, "#app_icon.cog"),
-])
+@pytest.mark.parametrize(
+    "arguments, reference",
+    [
+        ({"href": "/static/icons.svg"}, "/static/icons.svg#tessivar-cog"),
+        ({"href": "/static/a&b.svg", "prefix": "i-"}, "/static/a&amp;b.svg#i-cog"),
+        ({"prefix": "app_icon."}, "#app_icon.cog"),
+    ],
+)
 def test_href_and_prefix_name_the_symbols(arguments, reference):
     sprite = Sprite(**arguments)
     assert sprite.use("cog").endswith(f'<use href="{reference}"/></svg>')
@@ -165,13 +186,16 @@ def test_href_and_prefix_name_the_symbols(arguments, reference):
     assert ElementTree.fromstring(sprite.sheet())[0].get("id") == prefix + "cog"
 
 
-@pytest.mark.parametrize("arguments, error, message", [
-    ({"href": "/icons.svg#x"}, ValueError, "invalid href '/icons.svg#x'"),
-    ({"href": 3}, TypeError, "href must be a str or None, not int"),
-    ({"prefix": "a b"}, ValueError, "invalid prefix 'a b'"),
-    ({"prefix": '"><'}, ValueError, "invalid prefix"),
-    ({"prefix": "1x"}, ValueError, "invalid prefix '1x'"),
-])
+@pytest.mark.parametrize(
+    "arguments, error, message",
+    [
+        ({"href": "/icons.svg#x"}, ValueError, "invalid href '/icons.svg#x'"),
+        ({"href": 3}, TypeError, "href must be a str or None, not int"),
+        ({"prefix": "a b"}, ValueError, "invalid prefix 'a b'"),
+        ({"prefix": '"><'}, ValueError, "invalid prefix"),
+        ({"prefix": "1x"}, ValueError, "invalid prefix '1x'"),
+    ],
+)
 def test_bad_sprite_arguments_are_refused(arguments, error, message):
     with pytest.raises(error, match=f"^{re.escape(message)}"):
         Sprite(**arguments)

@@ -47,10 +47,12 @@ def django_engine():
         settings.configure(
             DEBUG=True,
             INSTALLED_APPS=["tessivar_kit"],
-            TEMPLATES=[{
-                "BACKEND": "django.template.backends.django.DjangoTemplates",
-                "OPTIONS": {"loaders": [("django.template.loaders.locmem.Loader", DJANGO_TEMPLATES)]},
-            }],
+            TEMPLATES=[
+                {
+                    "BACKEND": "django.template.backends.django.DjangoTemplates",
+                    "OPTIONS": {"loaders": [("django.template.loaders.locmem.Loader", DJANGO_TEMPLATES)]},
+                }
+            ],
         )
         django.setup()
     from django.template import engines
@@ -88,11 +90,14 @@ def test_jinja_literal_arguments_give_what_render_gives(jinja):
     assert page == render("rocket", size=32, class_="btn-icon", title="Launch")
 
 
-@pytest.mark.parametrize("source, error", [
-    ('{{ icon("acount") }}', UnknownIcon),
-    ("{{ icon(missing) }}", TypeError),
-    ('{{ icon("rocket", size=0) }}', ValueError),
-])
+@pytest.mark.parametrize(
+    "source, error",
+    [
+        ('{{ icon("acount") }}', UnknownIcon),
+        ("{{ icon(missing) }}", TypeError),
+        ('{{ icon("rocket", size=0) }}', ValueError),
+    ],
+)
 def test_jinja_errors_raise(jinja, source, error):
     with pytest.raises(error):
         jinja.from_string(source).render()
@@ -102,7 +107,9 @@ def test_django_tag_inserts_the_markup_and_escapes_every_value(django_engine):
     page = render_django(
         django_engine,
         '<button>{% icon name size=size class="btn-icon" title=label data_label=label %}<span>{{ label }}</span></button>',
-        name="rocket", size=32, label=HOSTILE,
+        name="rocket",
+        size=32,
+        label=HOSTILE,
     )
     parsed = check_page(page, HOSTILE)
     assert parsed.elements[1][1]["data-label"] == HOSTILE
@@ -137,7 +144,7 @@ def check_sprite_page(page, slugs):
     used = list(dict.fromkeys([*slugs, "account"]))
     uses = re.findall(r'<use href="#tessivar-([a-z0-9-]+)"/>', page)
     assert uses == [*slugs, "account"]
-    sheet = ElementTree.fromstring(page[page.index('<svg xmlns="http://www.w3.org/2000/svg" width="0"'):])
+    sheet = ElementTree.fromstring(page[page.index('<svg xmlns="http://www.w3.org/2000/svg" width="0"') :])
     assert [symbol.get("id") for symbol in sheet] == [f"tessivar-{slug}" for slug in used]
     parsed = ParsedHTML(page)
     assert parsed.titles == slugs
@@ -151,7 +158,8 @@ def jinja_pages():
     environments = {}
     for mode in ("sync", "async"):
         environment = jinja2.Environment(
-            autoescape=True, loader=jinja2.DictLoader(JINJA_TEMPLATES), enable_async=mode == "async")
+            autoescape=True, loader=jinja2.DictLoader(JINJA_TEMPLATES), enable_async=mode == "async"
+        )
         tessivar_kit.jinja.install(environment)
         environments[mode] = environment.get_template("page.html")
     return environments
@@ -207,6 +215,7 @@ def test_django_sprites_hold_under_threads(django_engine):
 
 async def render_in_tasks(render_one):
     """Renders each icon set 20 times over in concurrent asyncio tasks."""
+
     async def run(slugs):
         return [(slugs, await render_one(slugs)) for _ in range(20)]
 
@@ -239,21 +248,27 @@ def test_django_sprites_hold_under_asyncio_tasks(django_engine):
         check_sprite_page(page, slugs)
 
 
-@pytest.mark.parametrize("source, message", [
-    ("{% icon missing %}", "no icon name: missing is missing or empty"),
-    ("{% icon item.icon size=20 %}", "no icon name: item.icon is missing or empty"),
-    ('{% icon "" %}', "no icon name: \"\" is missing or empty"),
-])
+@pytest.mark.parametrize(
+    "source, message",
+    [
+        ("{% icon missing %}", "no icon name: missing is missing or empty"),
+        ("{% icon item.icon size=20 %}", "no icon name: item.icon is missing or empty"),
+        ('{% icon "" %}', 'no icon name: "" is missing or empty'),
+    ],
+)
 def test_django_names_an_empty_or_missing_icon_variable(django_engine, source, message):
     with pytest.raises(UnknownIcon, match=f"^{re.escape(message)}$"):
         render_django(django_engine, source, item={})
 
 
-@pytest.mark.parametrize("source, message", [
-    ("{% icon %}", "'icon' needs an icon"),
-    ('{% icon "cog" 32 %}', "'icon' takes NAME=VALUE options after the icon, not '32'"),
-    ('{% icon "cog" size=1 size=2 %}', "'icon' is given 'size' twice"),
-])
+@pytest.mark.parametrize(
+    "source, message",
+    [
+        ("{% icon %}", "'icon' needs an icon"),
+        ('{% icon "cog" 32 %}', "'icon' takes NAME=VALUE options after the icon, not '32'"),
+        ('{% icon "cog" size=1 size=2 %}', "'icon' is given 'size' twice"),
+    ],
+)
 def test_django_tag_syntax_errors_are_named(django_engine, source, message):
     from django.template import TemplateSyntaxError
 
@@ -320,15 +335,18 @@ def test_the_django_setting_sets_defaults_and_the_placeholder():
     assert "drawing a placeholder: no icon name: missing is missing or empty" in warnings[1]
 
 
-@pytest.mark.parametrize("setting, message", [
-    ('["size", 20]', "TESSIVAR_KIT must be a dict, not list"),
-    ('{"default": {}}', "TESSIVAR_KIT has the unknown key 'default'; its keys are 'defaults' and 'missing'"),
-    ('{"defaults": {"size": -1}}', "TESSIVAR_KIT: invalid size -1"),
-    ('{"defaults": {"title": 3}}', "TESSIVAR_KIT: title must be a str or None, not int"),
-    ('{"missing": "skip"}', "TESSIVAR_KIT: missing must be 'raise' or 'placeholder', not 'skip'"),
-    ('{"defaults": {"missing": "placeholder"}}', "TESSIVAR_KIT['defaults'] has 'missing'"),
-    ('{"defaults": "size=20"}', "TESSIVAR_KIT['defaults'] must be a dict of render's options"),
-])
+@pytest.mark.parametrize(
+    "setting, message",
+    [
+        ('["size", 20]', "TESSIVAR_KIT must be a dict, not list"),
+        ('{"default": {}}', "TESSIVAR_KIT has the unknown key 'default'; its keys are 'defaults' and 'missing'"),
+        ('{"defaults": {"size": -1}}', "TESSIVAR_KIT: invalid size -1"),
+        ('{"defaults": {"title": 3}}', "TESSIVAR_KIT: title must be a str or None, not int"),
+        ('{"missing": "skip"}', "TESSIVAR_KIT: missing must be 'raise' or 'placeholder', not 'skip'"),
+        ('{"defaults": {"missing": "placeholder"}}', "TESSIVAR_KIT['defaults'] has 'missing'"),
+        ('{"defaults": "size=20"}', "TESSIVAR_KIT['defaults'] must be a dict of render's options"),
+    ],
+)
 def test_a_bad_django_setting_is_reported_by_the_system_checks(setting, message):
     result = run_django(setting)
     assert result.returncode == 1, result.stdout + result.stderr
@@ -337,8 +355,10 @@ def test_a_bad_django_setting_is_reported_by_the_system_checks(setting, message)
 
 
 def test_jinja_compiles_class_in_icon_calls_as_class_(jinja):
-    source = ('{{ icon("cog", class="a", title=f(class=1)) }}{{ sprite.use("cog", class="b") }}'
-              "{{ use(class=2) }}{{ x.icon(class=3) }}{% set d = {'class': 4} %}")
+    source = (
+        '{{ icon("cog", class="a", title=f(class=1)) }}{{ sprite.use("cog", class="b") }}'
+        "{{ use(class=2) }}{{ x.icon(class=3) }}{% set d = {'class': 4} %}"
+    )
     compiled = jinja.compile(source, raw=True)
     assert compiled.count("class_='a'") == compiled.count("class_='b'") == 1
     assert "**{'class': 1, }" in compiled and "**{'class': 2, }" in compiled and "**{'class': 3, }" in compiled

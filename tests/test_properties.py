@@ -70,13 +70,23 @@ def test_get_icon_agrees_with_the_release(text, notices, tessivar):
         assert notices == []
         return
     assert (found.svg, found.slug, found.version, found.deprecated, found.author) == (
-        expected.svg, expected.slug, expected.version, expected.deprecated, expected.author)
-    assert [value.args for _, value, _ in notices] == ([(f"The icon '{text}' is deprecated.",)] if expected.deprecated else [])
+        expected.svg,
+        expected.slug,
+        expected.version,
+        expected.deprecated,
+        expected.author,
+    )
+    assert [value.args for _, value, _ in notices] == (
+        [(f"The icon '{text}' is deprecated.",)] if expected.deprecated else []
+    )
 
 
 argument_values = st.one_of(
     st.sampled_from(SLUGS[:50] + ["", "no-such-icon", "\ud800"]),
-    st.integers(), st.none(), st.binary(max_size=4), st.floats(allow_nan=False),
+    st.integers(),
+    st.none(),
+    st.binary(max_size=4),
+    st.floats(allow_nan=False),
 )
 keyword_names = st.sampled_from(["slug", "x", "SLUG", "slug2", "\udc80", "é"])
 
@@ -104,7 +114,10 @@ def expected_outcome(positional, keywords):
 
 
 @settings(max_examples=1500, deadline=None, suppress_health_check=[HealthCheck.function_scoped_fixture])
-@given(positional=st.lists(argument_values, max_size=3), keywords=st.dictionaries(keyword_names, argument_values, max_size=3))
+@given(
+    positional=st.lists(argument_values, max_size=3),
+    keywords=st.dictionaries(keyword_names, argument_values, max_size=3),
+)
 def test_call_shapes_follow_the_call_convention(positional, keywords, notices, tessivar):
     kind, detail = expected_outcome(positional, keywords)
     if kind is None:
@@ -127,7 +140,7 @@ def damaged_inputs(draw):
         kind = draw(st.sampled_from(["replace", "insert", "delete", "duplicate line", "drop line", "truncate"]))
         at = draw(st.integers(0, max(len(data) - 1, 0)))
         if kind == "replace" and data:
-            data[at] = draw(st.sampled_from(b"\t\n\r\0\x80\xff\"<-_ aZ09."))
+            data[at] = draw(st.sampled_from(b'\t\n\r\0\x80\xff"<-_ aZ09.'))
         elif kind == "insert":
             data[at:at] = draw(st.binary(min_size=1, max_size=3))
         elif kind == "delete":
@@ -162,6 +175,6 @@ def test_generator_refuses_damaged_input_cleanly_or_accepts_it_whole(generator, 
     assert len(lines) == 1
     prefix = f"{source}:"
     assert lines[0].startswith(prefix)
-    line_number, _, reason = lines[0][len(prefix):].partition(": ")
+    line_number, _, reason = lines[0][len(prefix) :].partition(": ")
     assert line_number.isdigit() and reason
     assert not output.exists()

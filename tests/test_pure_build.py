@@ -12,7 +12,9 @@ import pytest
 import builds
 
 CATALOGUE = "catalogue.bin"
-PROBE = "import tessivar; print(tessivar.get_icon('zodiac-virgo').svg == tessivar.ZODIAC_VIRGO.svg, tessivar.XMPP.author)"
+PROBE = (
+    "import tessivar; print(tessivar.get_icon('zodiac-virgo').svg == tessivar.ZODIAC_VIRGO.svg, tessivar.XMPP.author)"
+)
 
 
 @pytest.fixture(scope="module")
@@ -53,7 +55,7 @@ def test_the_package_imports_from_a_zip_reading_its_catalogue_whole(package, tmp
         (lambda data: b"", "not a tessivar catalogue"),
         (lambda data: data[:200], "not a tessivar catalogue"),
         (lambda data: data[:-1], "the catalogue is cut short"),
-        (lambda data: data[:len(data) // 2], "the catalogue is cut short"),
+        (lambda data: data[: len(data) // 2], "the catalogue is cut short"),
         (lambda data: data.replace(b"\0\x01\x00\x00\x00", b"\0\x07\x00\x00\x00", 1), "catalogue format 7, not 1"),
         (lambda data: b"# " * 3000 + data, "not a tessivar catalogue"),
     ],

@@ -50,7 +50,7 @@ def blocks(language):
             if block.group(1) != language:
                 continue
             shown = None
-            if following is not None and PRINTS.search("\n" + text[block.end():following.start()]):
+            if following is not None and PRINTS.search("\n" + text[block.end() : following.start()]):
                 shown = following.group(2)
             line = text.count("\n", 0, block.start()) + 1
             found.append(pytest.param(block.group(2), shown, id=f"{document.relative_to(REPO)}:{line}"))
@@ -84,10 +84,13 @@ def sessions():
     return params
 
 
-@pytest.mark.parametrize(("shown", "expected"), [
-    ("a\n…\nd\n", ["a\nd\n", "a\nb\nc\nd\n"]),
-    ("a …\nb\n", ["a \nb\n", "a x y\nb\n"]),
-])
+@pytest.mark.parametrize(
+    ("shown", "expected"),
+    [
+        ("a\n…\nd\n", ["a\nd\n", "a\nb\nc\nd\n"]),
+        ("a …\nb\n", ["a \nb\n", "a x y\nb\n"]),
+    ],
+)
 def test_elision_matches_what_it_stands_for(shown, expected):
     for output in expected:
         assert output_pattern(shown).fullmatch(output)
@@ -118,8 +121,9 @@ def missing_packages(source):
 def test_example_runs(source, shown, tmp_path):
     if missing := missing_packages(source):
         pytest.skip(f"needs {', '.join(missing)}, not installed here")
-    result = subprocess.run([sys.executable, "-c", source], capture_output=True, text=True, cwd=tmp_path,
-                            env=ENVIRONMENT, timeout=120)
+    result = subprocess.run(
+        [sys.executable, "-c", source], capture_output=True, text=True, cwd=tmp_path, env=ENVIRONMENT, timeout=120
+    )
     assert result.returncode == 0, result.stderr
     if shown is not None:
         assert output_pattern(shown).fullmatch(result.stdout), result.stdout
@@ -128,8 +132,16 @@ def test_example_runs(source, shown, tmp_path):
 @pytest.mark.parametrize("commands", sessions())
 def test_console_session_prints_what_it_shows(commands, tmp_path):
     for command, shown in commands:
-        result = subprocess.run(command, shell=True, stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True,
-                                cwd=tmp_path, env=ENVIRONMENT, timeout=120)
+        result = subprocess.run(
+            command,
+            shell=True,
+            stdout=subprocess.PIPE,
+            stderr=subprocess.STDOUT,
+            text=True,
+            cwd=tmp_path,
+            env=ENVIRONMENT,
+            timeout=120,
+        )
         assert output_pattern(shown).fullmatch(result.stdout), f"$ {command}\n{result.stdout}"
 
 
@@ -137,6 +149,5 @@ def test_console_session_prints_what_it_shows(commands, tmp_path):
 def test_relative_links_lead_to_files(document):
     text = FENCE.sub("", document.read_text(encoding="utf-8"))
     targets = re.findall(r"\]\(([^)#\s]+)(?:#[^)]*)?\)", text)
-    missing = [target for target in targets
-               if "://" not in target and not (document.parent / target).exists()]
+    missing = [target for target in targets if "://" not in target and not (document.parent / target).exists()]
     assert missing == []

@@ -6,8 +6,7 @@ what that file is. Moving to a later release means changing only this file.
 
 import hashlib
 
-from catalogue_reference import (CATALOGUE_TSV, MODULE_NAMES, PARTITION_SIZE, reference_catalogue,
-                                 reference_partitions)
+from catalogue_reference import CATALOGUE_TSV, MODULE_NAMES, PARTITION_SIZE, reference_catalogue, reference_partitions
 
 SHA256 = "554ae732f7380060ae39c1c3ad3624ae3c256e80a5c40b0acec7159dd506fb82"
 

@@ -81,12 +81,21 @@ UNIVERSAL = "tessivar-0.1.0-py3-none-any.whl"
     "name, files, problem",
     [
         (UNIVERSAL, release_checks.UNIVERSAL_MODULE, None),
-        ("tessivar-0.1.0-py2.py3-none-any.whl", release_checks.UNIVERSAL_MODULE,
-         "tagged py2.py3-none-any, not py3-none-any"),
-        ("tessivar-0.1.0-cp313-cp313-linux_x86_64.whl", release_checks.UNIVERSAL_MODULE,
-         "tagged cp313-cp313-linux_x86_64, not py3-none-any"),
-        (UNIVERSAL, [*release_checks.UNIVERSAL_MODULE, "tessivar.cpython-313-x86_64-linux-gnu.so"],
-         "holds compiled code: tessivar.cpython-313-x86_64-linux-gnu.so"),
+        (
+            "tessivar-0.1.0-py2.py3-none-any.whl",
+            release_checks.UNIVERSAL_MODULE,
+            "tagged py2.py3-none-any, not py3-none-any",
+        ),
+        (
+            "tessivar-0.1.0-cp313-cp313-linux_x86_64.whl",
+            release_checks.UNIVERSAL_MODULE,
+            "tagged cp313-cp313-linux_x86_64, not py3-none-any",
+        ),
+        (
+            UNIVERSAL,
+            [*release_checks.UNIVERSAL_MODULE, "tessivar.cpython-313-x86_64-linux-gnu.so"],
+            "holds compiled code: tessivar.cpython-313-x86_64-linux-gnu.so",
+        ),
         (UNIVERSAL, ["tessivar/__init__.py", "tessivar/_catalogue.py"], "lacks tessivar/catalogue.bin"),
     ],
 )
@@ -113,14 +122,30 @@ def elf_for(machine_number):
     [
         (X86_64, "tessivar.cpython-314-x86_64-linux-gnu.so", elf_for(62), None),
         (AARCH64, "tessivar.cpython-313-aarch64-linux-gnu.so", elf_for(183), None),
-        (AARCH64, "tessivar.cpython-313-x86_64-linux-gnu.so", elf_for(183),
-         "holds tessivar.cpython-313-x86_64-linux-gnu.so, not tessivar.cpython-313-aarch64-linux-gnu.so"),
-        (AARCH64, "tessivar.cpython-313-aarch64-linux-gnu.so", elf_for(62),
-         "tessivar.cpython-313-aarch64-linux-gnu.so is no ELF module for aarch64"),
-        (X86_64, "tessivar.cpython-313-x86_64-linux-gnu.so", elf_for(62),
-         "holds tessivar.cpython-313-x86_64-linux-gnu.so, not tessivar.cpython-314-x86_64-linux-gnu.so"),
-        ("tessivar-0.1.0-cp313-cp313-manylinux2014_ppc64le.whl", "tessivar.cpython-313-powerpc64le-linux-gnu.so",
-         elf_for(21), "manylinux2014_ppc64le names no machine that tessivar is built for"),
+        (
+            AARCH64,
+            "tessivar.cpython-313-x86_64-linux-gnu.so",
+            elf_for(183),
+            "holds tessivar.cpython-313-x86_64-linux-gnu.so, not tessivar.cpython-313-aarch64-linux-gnu.so",
+        ),
+        (
+            AARCH64,
+            "tessivar.cpython-313-aarch64-linux-gnu.so",
+            elf_for(62),
+            "tessivar.cpython-313-aarch64-linux-gnu.so is no ELF module for aarch64",
+        ),
+        (
+            X86_64,
+            "tessivar.cpython-313-x86_64-linux-gnu.so",
+            elf_for(62),
+            "holds tessivar.cpython-313-x86_64-linux-gnu.so, not tessivar.cpython-314-x86_64-linux-gnu.so",
+        ),
+        (
+            "tessivar-0.1.0-cp313-cp313-manylinux2014_ppc64le.whl",
+            "tessivar.cpython-313-powerpc64le-linux-gnu.so",
+            elf_for(21),
+            "manylinux2014_ppc64le names no machine that tessivar is built for",
+        ),
     ],
 )
 def test_a_native_wheel_holds_a_module_for_its_interpreter_and_machine(name, module, content, problem, tmp_path):

@@ -17,10 +17,14 @@ SVG = "{http://www.w3.org/2000/svg}"
 SLUGS = [getattr(tessivar, name).slug for name in ("COG", "ROCKET", "AB_TESTING", "HOME", "ZODIAC_VIRGO")]
 
 # Every character an XML document may hold.
-xml_text = st.text(st.characters(
-    codec="utf-8", exclude_categories=("Cs",),
-    exclude_characters="".join(map(chr, [*range(0x20), 0xFFFE, 0xFFFF])),
-) | st.sampled_from("\t\n\r<>&\"'"))
+xml_text = st.text(
+    st.characters(
+        codec="utf-8",
+        exclude_categories=("Cs",),
+        exclude_characters="".join(map(chr, [*range(0x20), 0xFFFE, 0xFFFF])),
+    )
+    | st.sampled_from("\t\n\r<>&\"'")
+)
 css_lengths = st.builds(
     lambda number, unit: number + unit,
     st.from_regex(r"[1-9][0-9]{0,3}(\.[0-9]{1,3})?|0\.[0-9]{0,2}[1-9]", fullmatch=True),
@@ -28,8 +32,9 @@ css_lengths = st.builds(
 )
 sizes = st.none() | st.integers(1, 10**9) | st.floats(1e-6, 1e12, allow_nan=False, allow_infinity=False) | css_lengths
 names = st.from_regex(r"[a-zA-Z][a-zA-Z0-9]{0,6}([-_.][a-zA-Z0-9]{1,4}){0,2}", fullmatch=True).filter(
-    lambda name: name != "xmlns")
-values = st.none() | st.booleans() | st.integers(-10**12, 10**12) | st.floats(allow_nan=False) | xml_text
+    lambda name: name != "xmlns"
+)
+values = st.none() | st.booleans() | st.integers(-(10**12), 10**12) | st.floats(allow_nan=False) | xml_text
 
 
 def plain(number):
@@ -59,13 +64,16 @@ def as_xml_reads(text):
     class_=st.none() | xml_text,
     title=st.none() | xml_text,
     attrs=st.dictionaries(names, values, max_size=6).filter(
-        lambda attrs: len({name.replace("_", "-") for name in attrs}) == len(attrs)),
+        lambda attrs: len({name.replace("_", "-") for name in attrs}) == len(attrs)
+    ),
 )
 def test_render_writes_exactly_the_values_given(slug, size, color, class_, title, attrs):
     markup = render(slug, size=size, color=color, class_=class_, title=title, **attrs)
 
     expected = {
-        "viewBox": "0 0 24 24", "width": expected_length(size), "height": expected_length(size),
+        "viewBox": "0 0 24 24",
+        "width": expected_length(size),
+        "height": expected_length(size),
         "fill": color or "currentColor",
     }
     if class_:

@@ -46,31 +46,40 @@ def test_ranking_follows_the_rules(reference, query, options):
     found = tessivar_kit.search(query, limit=40, **options)
     assert slugs(found) == expected[:40]
     assert (found.corrected, found.left_out, found.hidden_deprecated) == (
-        said["corrected"], said["left_out"], said["hidden_deprecated"])
+        said["corrected"],
+        said["left_out"],
+        said["hidden_deprecated"],
+    )
 
 
-@pytest.mark.parametrize("query, earlier, later", [
-    ("house", "home", "hoop-house"),              # an exact alias before a slug word
-    ("car", "train-car-box", "card"),              # a whole slug word before a prefix
-    ("back", "bench-back", "backburger"),          # a whole word before a prefix
-    ("person", "account-child", "bag-personal"),   # a whole alias word before a slug-word prefix
-    ("account", "account-outline", "account-alert"),  # a style twin before meaning-changing variants
-    ("heart", "hand-heart", "heart-off"),          # a base before variants
-    ("cal", "calendar", "call-made"),              # shorter slugs first
-    ("image", "image-text", "multimedia"),         # a general alias names no icon
-    ("delete", "delete-forever", "account-remove"),  # a word before the words it means
-])
+@pytest.mark.parametrize(
+    "query, earlier, later",
+    [
+        ("house", "home", "hoop-house"),  # an exact alias before a slug word
+        ("car", "train-car-box", "card"),  # a whole slug word before a prefix
+        ("back", "bench-back", "backburger"),  # a whole word before a prefix
+        ("person", "account-child", "bag-personal"),  # a whole alias word before a slug-word prefix
+        ("account", "account-outline", "account-alert"),  # a style twin before meaning-changing variants
+        ("heart", "hand-heart", "heart-off"),  # a base before variants
+        ("cal", "calendar", "call-made"),  # shorter slugs first
+        ("image", "image-text", "multimedia"),  # a general alias names no icon
+        ("delete", "delete-forever", "account-remove"),  # a word before the words it means
+    ],
+)
 def test_ranking_examples(query, earlier, later):
     found = slugs(tessivar_kit.search(query, limit=10_000))
     assert found.index(earlier) < found.index(later)
 
 
-@pytest.mark.parametrize("query, left_out, first", [
-    ("delete zzzzqq", "zzzzqq", "delete"),        # a word that matches nothing
-    ("zzzzqq delete", "zzzzqq", "delete"),
-    ("heart fooqux", "fooqux", "heart"),
-    ("rocket weather", "weather", "rocket"),      # each matches, but nothing both: the best icon decides
-])
+@pytest.mark.parametrize(
+    "query, left_out, first",
+    [
+        ("delete zzzzqq", "zzzzqq", "delete"),  # a word that matches nothing
+        ("zzzzqq delete", "zzzzqq", "delete"),
+        ("heart fooqux", "fooqux", "heart"),
+        ("rocket weather", "weather", "rocket"),  # each matches, but nothing both: the best icon decides
+    ],
+)
 def test_all_words_but_one_rather_than_nothing(query, left_out, first):
     found = tessivar_kit.search(query)
     assert (found.left_out, slugs(found)[0]) == (left_out, first)
@@ -99,11 +108,14 @@ def test_a_corrected_query_says_what_was_searched_for():
     assert tessivar_kit.search("account").corrected is None
 
 
-@pytest.mark.parametrize("query, expected", [
-    ("spinner", "loading"),                # a word of the vocabulary is never corrected into another
-    ("notifcation", "bell"),               # a corrected word matches by prefix
-    ("delte", "delete"),                   # a tie goes to the commoner word
-])
+@pytest.mark.parametrize(
+    "query, expected",
+    [
+        ("spinner", "loading"),  # a word of the vocabulary is never corrected into another
+        ("notifcation", "bell"),  # a corrected word matches by prefix
+        ("delte", "delete"),  # a tie goes to the commoner word
+    ],
+)
 def test_corrections(query, expected):
     assert tessivar_kit.search(query)[0].slug == expected
 
@@ -120,8 +132,9 @@ def test_authors_match_only_through_author_words(reference):
     assert set(slugs(tessivar_kit.search("author:google", limit=10_000, deprecated=True))) == by_google
     # Without "author:", only icons with the word in their slug, aliases or categories.
     found = slugs(tessivar_kit.search("google", limit=10_000, deprecated=True))
-    assert found and all(any(word.startswith("google") for field in reference.fields[slug] for word in field)
-                         for slug in found)
+    assert found and all(
+        any(word.startswith("google") for field in reference.fields[slug] for word in field) for slug in found
+    )
     assert len(found) < len(by_google) / 10
 
 
@@ -138,18 +151,21 @@ def test_a_result_is_a_list_of_the_module_constants():
     assert all(icon is getattr(tessivar, icon.slug.upper().replace("-", "_")) for icon in found)
 
 
-@pytest.mark.parametrize("arguments, error, message", [
-    (("",), ValueError, "the query is empty"),
-    (("   ",), ValueError, "the query is empty"),
-    (("?! --",), ValueError, "no word of letters or digits"),
-    (("author:",), ValueError, "no word of letters or digits"),
-    ((b"user",), TypeError, "query must be a str, not bytes"),
-    (("user", 0), ValueError, "limit must be at least 1"),
-    (("user", True), TypeError, "limit must be an int, not bool"),
-    (("user", 20, False, 3), TypeError, "category must be a str or None"),
-    (("user", 20, False, "Wether"), ValueError, "unknown category 'Wether'; the categories are: Account / User, "),
-    (("a " * 501,), ValueError, "the query is 1002 characters long; a query has at most 1000"),
-])
+@pytest.mark.parametrize(
+    "arguments, error, message",
+    [
+        (("",), ValueError, "the query is empty"),
+        (("   ",), ValueError, "the query is empty"),
+        (("?! --",), ValueError, "no word of letters or digits"),
+        (("author:",), ValueError, "no word of letters or digits"),
+        ((b"user",), TypeError, "query must be a str, not bytes"),
+        (("user", 0), ValueError, "limit must be at least 1"),
+        (("user", True), TypeError, "limit must be an int, not bool"),
+        (("user", 20, False, 3), TypeError, "category must be a str or None"),
+        (("user", 20, False, "Wether"), ValueError, "unknown category 'Wether'; the categories are: Account / User, "),
+        (("a " * 501,), ValueError, "the query is 1002 characters long; a query has at most 1000"),
+    ],
+)
 def test_bad_arguments(arguments, error, message):
     query, *rest = arguments
     options = dict(zip(["limit", "deprecated", "category"], rest))
@@ -157,26 +173,29 @@ def test_bad_arguments(arguments, error, message):
         tessivar_kit.search(query, **options)
 
 
-@pytest.mark.parametrize("text, expected", [
-    ("acount", ["account"]),
-    ("ACCOUNT_OUTLINE", ["account-outline"]),
-    ("acount-outlin", ["account-outline"]),
-    ("zodiac-virgoo", ["zodiac-virgo"]),
-    ("user", ["account"]),
-    ("hous", ["home"]),
-    ("zzzzzzzz", []),
-    ("", []),
-    # What people paste: a file name, a path, a constant, with its module.
-    ("cog.svg", ["cog"]),
-    ("home.svg", ["home"]),
-    ("icons/cog.svg", ["cog"]),
-    ("C:\\icons\\cog.png", ["cog"]),
-    ("COG", ["cog"]),
-    ("tessivar.COG", ["cog"]),
-    ("tessivar.ACCOUNT_OUTLINE", ["account-outline"]),
-])
+@pytest.mark.parametrize(
+    "text, expected",
+    [
+        ("acount", ["account"]),
+        ("ACCOUNT_OUTLINE", ["account-outline"]),
+        ("acount-outlin", ["account-outline"]),
+        ("zodiac-virgoo", ["zodiac-virgo"]),
+        ("user", ["account"]),
+        ("hous", ["home"]),
+        ("zzzzzzzz", []),
+        ("", []),
+        # What people paste: a file name, a path, a constant, with its module.
+        ("cog.svg", ["cog"]),
+        ("home.svg", ["home"]),
+        ("icons/cog.svg", ["cog"]),
+        ("C:\\icons\\cog.png", ["cog"]),
+        ("COG", ["cog"]),
+        ("tessivar.COG", ["cog"]),
+        ("tessivar.ACCOUNT_OUTLINE", ["account-outline"]),
+    ],
+)
 def test_suggest(text, expected):
-    assert tessivar_kit.suggest(text)[:len(expected)] == expected
+    assert tessivar_kit.suggest(text)[: len(expected)] == expected
     assert len(tessivar_kit.suggest(text, 2)) <= 2
 
 
@@ -198,7 +217,7 @@ def test_every_icon_has_its_aliases_categories_base_and_variants():
         assert tessivar_kit.categories_of(icon.slug) == list(expected.categories)
         assert tessivar_kit.base_of(constant) is getattr(tessivar, expected.base.upper().replace("-", "_"))
         variants = slugs(tessivar_kit.variants_of(constant))
-        assert variants == list(order[position[icon.slug] + 1:position[icon.slug] + 1 + len(variants)])
+        assert variants == list(order[position[icon.slug] + 1 : position[icon.slug] + 1 + len(variants)])
         assert all(terms[variant].base in [icon.slug, *variants] for variant in variants)
     assert slugs(tessivar_kit.variants_of("home-group")) == ["home-group-minus", "home-group-plus", "home-group-remove"]
     assert "home-group-minus" in slugs(tessivar_kit.variants_of("home"))
@@ -207,8 +226,12 @@ def test_every_icon_has_its_aliases_categories_base_and_variants():
 
 @pytest.mark.parametrize("icon, error", [("no-such-icon", LookupError), ("ACCOUNT", LookupError), (3, TypeError)])
 def test_navigation_refuses_what_is_no_icon(icon, error):
-    for navigate in (tessivar_kit.aliases_of, tessivar_kit.categories_of, tessivar_kit.base_of,
-                     tessivar_kit.variants_of):
+    for navigate in (
+        tessivar_kit.aliases_of,
+        tessivar_kit.categories_of,
+        tessivar_kit.base_of,
+        tessivar_kit.variants_of,
+    ):
         with pytest.raises(error):
             navigate(icon)
 
@@ -221,7 +244,8 @@ def test_a_result_shows_as_a_grid_in_notebooks():
     assert parsed.tags.count("figure") == len(found) > 0
     assert parsed.texts["figcaption"] == [icon.slug + (" (deprecated)" if icon.deprecated else "") for icon in found]
     assert [attributes["d"] for tag, attributes in parsed.elements if tag == "path"] == [
-        icon.svg.split(' d="')[1].split('"')[0] for icon in found]
+        icon.svg.split(' d="')[1].split('"')[0] for icon in found
+    ]
     assert 'id="qev-' not in markup  # shown twice, the icons' own ids would repeat
 
 
@@ -269,11 +293,13 @@ def _words_and_noise():
     words = _index.load().words
     word = strategies.sampled_from(words)
     misspelt = strategies.tuples(word, strategies.integers(0, 20), strategies.characters()).map(
-        lambda drawn: drawn[0][:drawn[1]] + drawn[2] + drawn[0][drawn[1] + 1:])
+        lambda drawn: drawn[0][: drawn[1]] + drawn[2] + drawn[0][drawn[1] + 1 :]
+    )
     token = strategies.one_of(word, misspelt, word.map(lambda found: "author:" + found), strategies.text(max_size=8))
     separator = strategies.sampled_from([" ", "-", "_", ".", "/", "\t", "\u00e9", "\u0301", "\u3000"])
     return strategies.lists(strategies.tuples(token, separator), max_size=12).map(
-        lambda parts: "".join(token + between for token, between in parts))
+        lambda parts: "".join(token + between for token, between in parts)
+    )
 
 
 @fuzz
@@ -293,6 +319,7 @@ def test_any_text_is_searched_or_refused_with_a_value_error(text):
 
 
 # --- The work grows at most linearly with the input (times: benchmarks/search_speed.py) ---
+
 
 def test_a_word_longer_than_any_word_of_the_index_skips_the_typo_step(monkeypatch):
     from tessivar_kit import _search

@@ -55,6 +55,7 @@ def pages(browser, jinja):
 
 def serving(files):
     """A route handler that answers with `files` (path to body and type)."""
+
     def fulfil(route):
         body, content_type = files[route.request.url.removeprefix(ORIGIN)]
         route.fulfill(body=body, content_type=content_type)
@@ -104,4 +105,3 @@ def test_titled_icons_keep_their_names_and_the_others_stay_hidden(pages, name):
     assert page.get_by_role("img").count() == len(TITLED)
     assert page.get_by_role("img", include_hidden=True).count() == ICON_COUNT + (name == "sheet inside")
     assert page.get_by_role("button", name="Launch").count() == 1
-

@@ -133,7 +133,9 @@ for n in range(2000):
 # part-way (leaving the Icon type made, as a real import would); the build
 # prints a failure and stops. Other threads then wait for the module,
 # detached from the interpreter, and are ended as they take it back.
-IMPORT_WITH_WAITERS = PREPARE + """
+IMPORT_WITH_WAITERS = (
+    PREPARE
+    + """
 def wait_for_module():
     stopped.wait()
     try:
@@ -143,6 +145,7 @@ def wait_for_module():
 for _ in range(3):
     threading.Thread(target=wait_for_module, daemon=True).start()
 """
+)
 
 ENDED_INSIDE = {
     "deprecation notice": ("import tessivar\nsys.excepthook = stop_here", "tessivar.get_icon('xmpp')"),
@@ -154,12 +157,23 @@ ENDED_INSIDE = {
         "import tessivar\nclass Name(str):\n    def __str__(self):\n        raise RuntimeError('no text')\nsys.unraisablehook = stop_here",
         "tessivar.get_icon(**{Name('other'): 1})",
     ),
-    "svg getter": ("import tessivar" + UNDER_FAILING_ALLOCATION, FAILING_ALLOCATION_LOOP.format(operation="tessivar.ZODIAC_VIRGO.svg")),
-    "author getter": ("import tessivar" + UNDER_FAILING_ALLOCATION, FAILING_ALLOCATION_LOOP.format(operation="tessivar.MIDI.author")),
-    "repr": ("import tessivar" + UNDER_FAILING_ALLOCATION, FAILING_ALLOCATION_LOOP.format(operation="repr(tessivar.MIDI)")),
+    "svg getter": (
+        "import tessivar" + UNDER_FAILING_ALLOCATION,
+        FAILING_ALLOCATION_LOOP.format(operation="tessivar.ZODIAC_VIRGO.svg"),
+    ),
+    "author getter": (
+        "import tessivar" + UNDER_FAILING_ALLOCATION,
+        FAILING_ALLOCATION_LOOP.format(operation="tessivar.MIDI.author"),
+    ),
+    "repr": (
+        "import tessivar" + UNDER_FAILING_ALLOCATION,
+        FAILING_ALLOCATION_LOOP.format(operation="repr(tessivar.MIDI)"),
+    ),
     "module build": (
         IMPORT_WITH_WAITERS + UNDER_FAILING_ALLOCATION,
-        FAILING_ALLOCATION_LOOP.format(operation="_imp.create_dynamic(spec)").replace("range(2000)", f"range({WARM_UP}, {WARM_UP} + 2000)"),
+        FAILING_ALLOCATION_LOOP.format(operation="_imp.create_dynamic(spec)").replace(
+            "range(2000)", f"range({WARM_UP}, {WARM_UP} + 2000)"
+        ),
     ),
 }
 

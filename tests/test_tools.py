@@ -18,19 +18,27 @@ NOT_ROOT = "needs root, for debootstrap, chroot and mount; run it as root or thr
         (["python-versions", "--benchmark"], 2, "python-versions: --benchmark goes with --wheels"),
         (["python-versions", "--only", "aarch64"], 2, "python-versions: --only goes with --wheels"),
         (["release", "--dist", "a-file"], 2, "release: --dist: a-file is not a directory"),
-        (["python-versions", "--wheels", "no-such-directory"], 2,
-         "python-versions: --wheels: no-such-directory is not a directory"),
+        (
+            ["python-versions", "--wheels", "no-such-directory"],
+            2,
+            "python-versions: --wheels: no-such-directory is not a directory",
+        ),
         (["release", "--upload"], 2, "release: unrecognized arguments: --upload"),
-        (["python-versions", "--wheels", "."], 1,
-         "python-versions: . holds 0 cp313 x86_64 wheels instead of one; make them with tools/release"
-         if os.geteuid() == 0 else f"python-versions: {NOT_ROOT}"),
+        (
+            ["python-versions", "--wheels", "."],
+            1,
+            "python-versions: . holds 0 cp313 x86_64 wheels instead of one; make them with tools/release"
+            if os.geteuid() == 0
+            else f"python-versions: {NOT_ROOT}",
+        ),
     ],
 )
 def test_refusals_are_one_line(arguments, status, message, tmp_path):
     tool, *options = arguments
     (tmp_path / "a-file").write_text("")
-    result = subprocess.run([sys.executable, str(REPO / "tools" / tool), *options], capture_output=True, text=True,
-                            cwd=tmp_path, timeout=60)
+    result = subprocess.run(
+        [sys.executable, str(REPO / "tools" / tool), *options], capture_output=True, text=True, cwd=tmp_path, timeout=60
+    )
     assert result.returncode == status
     assert result.stdout == ""
     assert result.stderr == message + "\n"

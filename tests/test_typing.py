@@ -19,7 +19,8 @@ STUB = (SITE.parent if tessivar.__spec__.submodule_search_locations else SITE) /
 def test_stub_lists_exactly_the_module_namespace():
     tree = ast.parse(STUB.read_text(encoding="utf-8"))
     declared_all = next(
-        ast.literal_eval(node.value) for node in tree.body
+        ast.literal_eval(node.value)
+        for node in tree.body
         if isinstance(node, ast.Assign) and node.targets[0].id == "__all__"
     )
     assert declared_all == tessivar.__all__
@@ -47,7 +48,10 @@ def test_mypy_sees_the_types(tmp_path):
     )
     result = subprocess.run(
         [sys.executable, "-m", "mypy", "--cache-dir", str(tmp_path / "cache"), "--no-error-summary", str(sample)],
-        capture_output=True, text=True, timeout=300, cwd=tmp_path,
+        capture_output=True,
+        text=True,
+        timeout=300,
+        cwd=tmp_path,
     )
     print(result.stdout)
     lines = [line.split(": ", 1)[1] for line in result.stdout.splitlines()]
@@ -58,6 +62,6 @@ def test_mypy_sees_the_types(tmp_path):
         'note: Revealed type is "tessivar.Icon"',
     ]
     assert lines[4].startswith('error: Module has no attribute "AB_TESTNG"')
-    assert 'read-only' in lines[5]
+    assert "read-only" in lines[5]
     assert 'Cannot assign to final name "AB_TESTING"' in lines[6]
     assert len(lines) == 7

@@ -61,8 +61,14 @@ def _stub_markdown(stub: pathlib.Path) -> list[str]:
             for member in node.body:
                 if isinstance(member, ast.FunctionDef):
                     returns = ast.unparse(member.returns) if member.returns else ""
-                    lines += [f"```{{py:property}} {member.name}", f":type: {returns}", "", *docstring(member),
-                              "```", ""]
+                    lines += [
+                        f"```{{py:property}} {member.name}",
+                        f":type: {returns}",
+                        "",
+                        *docstring(member),
+                        "```",
+                        "",
+                    ]
             lines += ["````", ""]
         elif isinstance(node, ast.FunctionDef):
             arguments = ast.unparse(node.args)
@@ -124,20 +130,26 @@ def _bar_chart(title: str, rows: list[tuple[str, list[tuple[str, float, str]]]])
     ]
     for index, name in enumerate(series):
         x = label_width + index * 140
-        parts.append(f'<rect x="{x}" y="28" width="12" height="12" class="series-{index}"/>'
-                     f'<text x="{x + 18}" y="38" fill="currentColor">{html.escape(name)}</text>')
+        parts.append(
+            f'<rect x="{x}" y="28" width="12" height="12" class="series-{index}"/>'
+            f'<text x="{x + 18}" y="38" fill="currentColor">{html.escape(name)}</text>'
+        )
     for row_index, (label, values) in enumerate(rows):
         top = 52 + row_index * row_height
-        parts.append(f'<text x="{label_width - 8}" y="{top + len(series) * bar_height / 2 + 4}" text-anchor="end" '
-                     f'fill="currentColor">{html.escape(label)}</text>')
+        parts.append(
+            f'<text x="{label_width - 8}" y="{top + len(series) * bar_height / 2 + 4}" text-anchor="end" '
+            f'fill="currentColor">{html.escape(label)}</text>'
+        )
         largest = max(value for _, value, _ in values)
         for index, (_, value, shown) in enumerate(values):
             length = max(1.0, bar_width * value / largest)
             y = top + index * bar_height
-            parts.append(f'<rect x="{label_width}" y="{y}" width="{length:.1f}" height="{bar_height - 2}" '
-                         f'class="series-{index}"/>'
-                         f'<text x="{label_width + length + 6:.1f}" y="{y + bar_height - 4}" '
-                         f'fill="currentColor">{html.escape(shown)}</text>')
+            parts.append(
+                f'<rect x="{label_width}" y="{y}" width="{length:.1f}" height="{bar_height - 2}" '
+                f'class="series-{index}"/>'
+                f'<text x="{label_width + length + 6:.1f}" y="{y + bar_height - 4}" '
+                f'fill="currentColor">{html.escape(shown)}</text>'
+            )
     parts.append("</svg>")
     return "".join(parts)
 
@@ -146,8 +158,13 @@ def _calls_chart(figures: dict[str, Any]) -> str:
     calls = figures["per_call_ns"]
     labels = [label.removeprefix("tessivar: ") for label in calls if label.startswith("tessivar: ")]
     rows = [
-        (label, [(who, calls[f"{key}: {label}"], f"{calls[f'{key}: {label}']:.1f} ns")
-                 for who, key in (("tessivar", "tessivar"), ("pure Python", "pure"))])
+        (
+            label,
+            [
+                (who, calls[f"{key}: {label}"], f"{calls[f'{key}: {label}']:.1f} ns")
+                for who, key in (("tessivar", "tessivar"), ("pure Python", "pure"))
+            ],
+        )
         for label in labels
     ]
     return _bar_chart("Time per call, nanoseconds (shorter is better)", rows)
@@ -161,8 +178,13 @@ def _footprint_chart(figures: dict[str, Any]) -> str:
         ("module file", figures["file_bytes"], 1e-3, "KB"),
     ]
     rows = [
-        (label, [(who, values[key] * scale, f"{values[key] * scale:,.0f} {unit}")
-                 for who, key in (("tessivar", "tessivar"), ("pure Python", "pure"))])
+        (
+            label,
+            [
+                (who, values[key] * scale, f"{values[key] * scale:,.0f} {unit}")
+                for who, key in (("tessivar", "tessivar"), ("pure Python", "pure"))
+            ],
+        )
         for label, values, scale, unit in measures
     ]
     return _bar_chart("Import and footprint (shorter is better)", rows)
@@ -193,8 +215,7 @@ class RenderedIcons(SphinxDirective):
         from tessivar_kit import render
 
         rows = [
-            f'<p class="icon-row">{eval(f"f{line!r}", {"render": render})}</p>'
-            for line in self.content if line.strip()
+            f'<p class="icon-row">{eval(f"f{line!r}", {"render": render})}</p>' for line in self.content if line.strip()
         ]
         return [nodes.raw("", "\n".join(rows), format="html")]
 

@@ -47,8 +47,16 @@ _SEARCH_NAMES = frozenset(
     ["SearchResult", "aliases_of", "base_of", "categories", "categories_of", "search", "suggest", "variants_of"]
 )
 __all__ = [
-    "BUILD", "IconMarkup", "Renderer", "Sprite", "UnknownIcon", "UnknownIconWarning", "__version__", "data_uri",
-    "render", *sorted(_SEARCH_NAMES),
+    "BUILD",
+    "IconMarkup",
+    "Renderer",
+    "Sprite",
+    "UnknownIcon",
+    "UnknownIconWarning",
+    "__version__",
+    "data_uri",
+    "render",
+    *sorted(_SEARCH_NAMES),
 ]
 
 

@@ -73,12 +73,15 @@ def files_under(paths: "Iterable[pathlib.Path]") -> "Iterator[pathlib.Path]":
         found: list[pathlib.Path] = []
         for directory, subdirectories, names in os.walk(path):
             subdirectories[:] = [
-                name for name in subdirectories
-                if not name.startswith(".") and name not in _SKIPPED_DIRECTORIES
+                name
+                for name in subdirectories
+                if not name.startswith(".")
+                and name not in _SKIPPED_DIRECTORIES
                 and not os.path.exists(os.path.join(directory, name, "pyvenv.cfg"))
             ]
             found.extend(
-                pathlib.Path(directory, name) for name in names
+                pathlib.Path(directory, name)
+                for name in names
                 if os.path.splitext(name)[1] == ".py" or os.path.splitext(name)[1] in TEMPLATE_SUFFIXES
             )
         yield from sorted(found)
@@ -91,18 +94,24 @@ def references(files: "Iterable[tuple[pathlib.Path, str]]") -> list[Reference]:
     for path, text in files:
         if path.suffix != ".py":
             sprite_names.update(_JINJA_SPRITE.findall(text) + _DJANGO_SPRITE.findall(text))
-    sprite_use = re.compile(r"(?<![\w.])(?:" + "|".join(sorted(sprite_names)) + r")\.use\(\s*(?:" + _STRING
-                            + r"|([^\s,)]+))")
+    sprite_use = re.compile(
+        r"(?<![\w.])(?:" + "|".join(sorted(sprite_names)) + r")\.use\(\s*(?:" + _STRING + r"|([^\s,)]+))"
+    )
     found: list[Reference] = []
     for path, text in files:
         if path.suffix == ".py":
             found.extend(_python_references(path, text))
         else:
-            found.extend(sorted(
-                (reference for pattern in (_DJANGO_TAG, _JINJA_CALL, sprite_use)
-                 for reference in _template_references(path, text, pattern)),
-                key=lambda reference: (reference.line, reference.column),
-            ))
+            found.extend(
+                sorted(
+                    (
+                        reference
+                        for pattern in (_DJANGO_TAG, _JINJA_CALL, sprite_use)
+                        for reference in _template_references(path, text, pattern)
+                    ),
+                    key=lambda reference: (reference.line, reference.column),
+                )
+            )
     return found
 
 
@@ -114,7 +123,9 @@ def _template_references(path: pathlib.Path, text: str, pattern: "re.Pattern[str
     for match in pattern.finditer(text):
         double, single, expression = match.groups()
         slug = double if double is not None else single
-        start = match.start(1) - 1 if double is not None else match.start(2) - 1 if single is not None else match.start(3)
+        start = (
+            match.start(1) - 1 if double is not None else match.start(2) - 1 if single is not None else match.start(3)
+        )
         line = bisect_right(line_starts, start)
         column = start - line_starts[line - 1] + 1
         if slug is None:
@@ -184,8 +195,11 @@ class _PythonReferences(ast.NodeVisitor):
             argument = node.args[0]
             if isinstance(argument, ast.Constant) and isinstance(argument.value, str):
                 self._reference(argument, argument.value, "slug")
-            elif not (isinstance(argument, ast.Attribute) and isinstance(argument.value, ast.Name)
-                      and argument.value.id in self.icon_modules):
+            elif not (
+                isinstance(argument, ast.Attribute)
+                and isinstance(argument.value, ast.Name)
+                and argument.value.id in self.icon_modules
+            ):
                 self._reference(argument, ast.unparse(argument), "dynamic")
         self.generic_visit(node)
 
@@ -210,7 +224,8 @@ class _PythonReferences(ast.NodeVisitor):
         if isinstance(function, ast.Attribute) and isinstance(function.value, ast.Name):
             owner = function.value.id
             return (owner in self.kit_modules and function.attr in ("Sprite", "Renderer")) or (
-                owner in self.objects and function.attr == "sprite")
+                owner in self.objects and function.attr == "sprite"
+            )
         return False
 
     def _reference(self, node: ast.expr | ast.alias, text: str, kind: str) -> None:

@@ -90,8 +90,10 @@ def warn_deprecated(slug: str) -> None:
     import warnings
 
     warnings.warn(
-        f"The icon '{slug}' is deprecated.", DeprecationWarning,
-        stacklevel=2, skip_file_prefixes=(PACKAGE_DIRECTORY,),
+        f"The icon '{slug}' is deprecated.",
+        DeprecationWarning,
+        stacklevel=2,
+        skip_file_prefixes=(PACKAGE_DIRECTORY,),
     )
 
 

@@ -52,11 +52,11 @@ class Lists:
         return len(self.starts) - 1
 
     def of(self, number: int) -> "Sequence[int]":
-        return self.entries[self.starts[number]:self.starts[number + 1]]
+        return self.entries[self.starts[number] : self.starts[number + 1]]
 
     def spanning(self, first: int, end: int) -> "Sequence[int]":
         """The entries of lists first to end - 1, back to back."""
-        return self.entries[self.starts[first]:self.starts[end]]
+        return self.entries[self.starts[first] : self.starts[end]]
 
     def size(self, first: int, end: int) -> int:
         """How many entries lists first to end - 1 hold together."""
@@ -84,7 +84,7 @@ class SearchIndex:
         header = (data.find(b"\0") // 4 + 1) * 4
         if header == 0 or len(data) < header + HEADER_BYTES:
             raise IndexUnavailable(f"{self.path}: not a tessivar search index")
-        form, count, checksum = _integers(view[header:header + HEADER_BYTES], "I")
+        form, count, checksum = _integers(view[header : header + HEADER_BYTES], "I")
         if form != FORMAT:
             raise IndexUnavailable(f"{self.path}: search index format {form}, not {FORMAT}; reinstall tessivar")
         table = header + HEADER_BYTES
@@ -94,7 +94,7 @@ class SearchIndex:
             raise self.damaged("its checksum does not match")
         if len(data) < table + 8 * count:
             raise self.damaged("the section table is cut short")
-        entries = _integers(view[table:table + 8 * count], "I")
+        entries = _integers(view[table : table + 8 * count], "I")
         sections = []
         for number in range(count):
             offset, length = entries[2 * number], entries[2 * number + 1]
@@ -102,7 +102,7 @@ class SearchIndex:
                 raise self.damaged(f"section {number} does not start at a multiple of 4 bytes")
             if offset < table + 8 * count or offset + length > len(data):
                 raise self.damaged(f"section {number} lies outside the file")
-            sections.append(view[offset:offset + length])
+            sections.append(view[offset : offset + length])
         names = _text(sections[NAMES_SECTION])
         if len(names) != count:
             raise self.damaged("the section names do not match the sections")
@@ -153,18 +153,30 @@ class SearchIndex:
         self._typo_words = u16("typo_words")
         self._typo_words_bytes: memoryview | None = by_name["typo_words"]
         for name, per_icon in [
-            ("author_of", self.author_of), ("base_of", self.base_of), ("natural_order", self.natural_order),
-            ("variant_count", self.variant_count), ("twin_count", self.twin_count),
+            ("author_of", self.author_of),
+            ("base_of", self.base_of),
+            ("natural_order", self.natural_order),
+            ("variant_count", self.variant_count),
+            ("twin_count", self.twin_count),
         ]:
             if len(per_icon) != icons:
                 raise self.damaged(f"{name} holds {len(per_icon)} entries, not {icons}")
         # Every number that is looked up as a position must lie within what
         # it points into.
         for name, limit in [
-            ("author_of", len(self.authors)), ("deprecated", icons), ("base_of", icons), ("natural_order", icons),
-            ("alias_icons", icons), ("icon_aliases", len(self.aliases)), ("category_icons", icons),
-            ("icon_categories", len(self.categories)), ("vocabulary_icons", icons), ("meanings", words),
-            ("slug_word_icons", icons), ("alias_word_icons", icons), ("category_word_icons", icons),
+            ("author_of", len(self.authors)),
+            ("deprecated", icons),
+            ("base_of", icons),
+            ("natural_order", icons),
+            ("alias_icons", icons),
+            ("icon_aliases", len(self.aliases)),
+            ("category_icons", icons),
+            ("icon_categories", len(self.categories)),
+            ("vocabulary_icons", icons),
+            ("meanings", words),
+            ("slug_word_icons", icons),
+            ("alias_word_icons", icons),
+            ("category_word_icons", icons),
         ]:
             if not _all_below(by_name[name], limit):
                 raise self.damaged(f"{name} points past the {limit} entries it numbers")
@@ -198,7 +210,7 @@ class SearchIndex:
 
     def without_typo_tables(self) -> bytes:
         """The file up to its typo tables, which come last."""
-        return self._data[:self._typo_tables_start]
+        return self._data[: self._typo_tables_start]
 
     def contract(self) -> dict[str, object]:
         """What a reader of the file's bytes must know: where each section lies, and the typo thresholds."""
@@ -254,8 +266,11 @@ class SearchIndex:
             found = self._icon_words[rank] = (
                 [number_of(word, -1) for word in words_of(self.slugs[rank])],
                 [number_of(word, -1) for alias in aliases for word in words_of(alias)],
-                [number_of(word, -1) for category in self.icon_categories.of(rank)
-                 for word in words_of(self.categories[category])],
+                [
+                    number_of(word, -1)
+                    for category in self.icon_categories.of(rank)
+                    for word in words_of(self.categories[category])
+                ],
             )
         return found
 
@@ -271,8 +286,10 @@ class SearchIndex:
         if found is None:
             found = constant(self.slugs[rank])
             if found is None:
-                raise IndexUnavailable(f"{self.path}: the search index names {self.slugs[rank]!r}, which tessivar "
-                                       "does not have; reinstall tessivar")
+                raise IndexUnavailable(
+                    f"{self.path}: the search index names {self.slugs[rank]!r}, which tessivar "
+                    "does not have; reinstall tessivar"
+                )
             self._icons[rank] = found
         return found
 
@@ -345,8 +362,10 @@ def load() -> SearchIndex:
         data = _read_regular_file(path)
         index = SearchIndex(data, path)
         if len(index.slugs) != len(tessivar.__all__) - 2:
-            raise IndexUnavailable(f"{path}: the search index lists {len(index.slugs)} icons, but tessivar has "
-                                   f"{len(tessivar.__all__) - 2}; reinstall tessivar")
+            raise IndexUnavailable(
+                f"{path}: the search index lists {len(index.slugs)} icons, but tessivar has "
+                f"{len(tessivar.__all__) - 2}; reinstall tessivar"
+            )
         _loaded = index
     return _loaded
 

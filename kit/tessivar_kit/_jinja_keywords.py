@@ -31,9 +31,14 @@ class ClassKeyword(Extension):
         for token in stream:
             keywords = brackets[-1] if brackets else None
             if token.type in _OPENING:
-                call = token.type == "lparen" and last.type == "name" and (
-                    (last.value == "icon" and before_last.type != "dot")
-                    or (last.value == "use" and before_last.type == "dot"))
+                call = (
+                    token.type == "lparen"
+                    and last.type == "name"
+                    and (
+                        (last.value == "icon" and before_last.type != "dot")
+                        or (last.value == "use" and before_last.type == "dot")
+                    )
+                )
                 brackets.append(set() if call else None)
             elif token.type in _CLOSING:
                 if brackets:
@@ -42,8 +47,9 @@ class ClassKeyword(Extension):
                 name = "class_" if token.value == "class" else token.value
                 if name in keywords:
                     same = " (class and class_ are the same option)" if name == "class_" else ""
-                    raise TemplateSyntaxError(f"{name!r} is given twice{same}", token.lineno, stream.name,
-                                              stream.filename)
+                    raise TemplateSyntaxError(
+                        f"{name!r} is given twice{same}", token.lineno, stream.name, stream.filename
+                    )
                 keywords.add(name)
                 token = Token(token.lineno, "name", name)
             before_last, last = last, token

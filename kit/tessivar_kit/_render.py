@@ -31,9 +31,7 @@ _PLACEHOLDER_BODY = '<path d="M4 4H20V20H4ZM6 6V18H18V6Z"/></svg>'
 MISSING_POLICIES = ("raise", "placeholder")
 _ABSENT = object()
 
-_CSS_UNITS = frozenset(
-    {"px", "em", "rem", "ex", "ch", "%", "vw", "vh", "vmin", "vmax", "cm", "mm", "in", "pt", "pc"}
-)
+_CSS_UNITS = frozenset({"px", "em", "rem", "ex", "ch", "%", "vw", "vh", "vmin", "vmax", "cm", "mm", "in", "pt", "pc"})
 _LOWERCASE = "abcdefghijklmnopqrstuvwxyz"
 # Attribute names are ASCII XML names: every XML and HTML parser reads them alike.
 _NAME_START = _LOWERCASE + _LOWERCASE.upper() + "_"
@@ -202,14 +200,19 @@ class Renderer:
         found = icon if type(icon) is Icon else self.find(icon)
         if found is None:
             return self.placeholder(
-                icon, size=size, color=color, class_=class_, title=title, **attrs  # type: ignore[arg-type]
+                icon,
+                size=size,
+                color=color,
+                class_=class_,
+                title=title,
+                **attrs,  # type: ignore[arg-type]
             )
         options = (size, color, class_, title)
         start = self._starts.get(options)
         if start is None:
             start = _remember(self._starts, options, self.start_tag(size, color, class_, title, attrs))
         svg = found.svg
-        markup = IconMarkup(start + svg[svg.index(BODY_START, BODY_AFTER):])
+        markup = IconMarkup(start + svg[svg.index(BODY_START, BODY_AFTER) :])
         if found is not icon and found.deprecated:
             warn_deprecated(found.slug)
         elif len(markup) <= _CACHE_LENGTH_LIMIT:
@@ -293,23 +296,34 @@ class Renderer:
     def warn_missing(error: UnknownIcon) -> None:
         import warnings
 
-        warnings.warn(f"drawing a placeholder: {error}", UnknownIconWarning,
-                      stacklevel=2, skip_file_prefixes=(PACKAGE_DIRECTORY,))
+        warnings.warn(
+            f"drawing a placeholder: {error}", UnknownIconWarning, stacklevel=2, skip_file_prefixes=(PACKAGE_DIRECTORY,)
+        )
 
     def _render_uncached(
-        self, icon: tessivar.Icon | str, size: object, color: object, class_: object, title: object,
+        self,
+        icon: tessivar.Icon | str,
+        size: object,
+        color: object,
+        class_: object,
+        title: object,
         attrs: "Mapping[str, object]",
     ) -> IconMarkup:
         found = self.find(icon)
         if found is None:
             return self.placeholder(
-                icon, size=size, color=color, class_=class_, title=title, **attrs  # type: ignore[arg-type]
+                icon,
+                size=size,
+                color=color,
+                class_=class_,
+                title=title,
+                **attrs,  # type: ignore[arg-type]
             )
         start = self.start_tag(size, color, class_, title, attrs)
         if found is not icon and found.deprecated:
             warn_deprecated(found.slug)
         svg = found.svg
-        return IconMarkup(start + svg[svg.index(BODY_START, BODY_AFTER):])
+        return IconMarkup(start + svg[svg.index(BODY_START, BODY_AFTER) :])
 
 
 def _remember(cache: "dict[tuple[object, ...], _Text]", key: tuple[object, ...], value: "_Text") -> "_Text":
@@ -341,7 +355,11 @@ def _start_tag(size: object, color: object, class_: object, title: object, attrs
 def _start_tag_with(attrs: "Mapping[str, object]", length: str, fill: str, class_text: str, title_text: str) -> str:
     """The `<svg>` start tag with further attributes, and the `<title>` element when there is a title."""
     attributes: dict[str, str | None] = {
-        "xmlns": SVG_NAMESPACE, "viewBox": VIEW_BOX, "width": length, "height": length, "fill": fill,
+        "xmlns": SVG_NAMESPACE,
+        "viewBox": VIEW_BOX,
+        "width": length,
+        "height": length,
+        "fill": fill,
         "class": class_text or None,
     }
     given: dict[str, str | None] = {}
@@ -365,7 +383,7 @@ def _length(size: object) -> str:
     if isinstance(size, str):
         text = str.__str__(size)
         number = text.rstrip(_LOWERCASE + "%")
-        unit = text[len(number):]
+        unit = text[len(number) :]
         if (
             (not unit or unit in _CSS_UNITS)
             and number.isascii()
@@ -489,8 +507,7 @@ def _escape(text: str, option: str) -> str:
     if not text.isprintable():
         _check_xml_characters(text, option)
     return (
-        text.replace("&", "&amp;").replace("<", "&lt;").replace(">", "&gt;")
-        .replace('"', "&#34;").replace("'", "&#39;")
+        text.replace("&", "&amp;").replace("<", "&lt;").replace(">", "&gt;").replace('"', "&#34;").replace("'", "&#39;")
     )
 
 

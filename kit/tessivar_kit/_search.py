@@ -38,7 +38,14 @@ if TYPE_CHECKING:
     from collections.abc import Callable, Iterable, Sequence
 
 __all__ = [
-    "SearchResult", "aliases_of", "base_of", "categories", "categories_of", "search", "suggest", "variants_of",
+    "SearchResult",
+    "aliases_of",
+    "base_of",
+    "categories",
+    "categories_of",
+    "search",
+    "suggest",
+    "variants_of",
 ]
 
 # How a query word can match an icon, best first; an icon matches the query
@@ -104,8 +111,10 @@ class SearchResult(list[tessivar.Icon]):
             notes.append(f"no icon matches every word; showing icons that match all but {self.left_out!r}")
         hidden = self.hidden_deprecated
         if hidden:
-            notes.append(f"{hidden} deprecated icon{'' if hidden == 1 else 's'} match{'es' if hidden == 1 else ''}: "
-                         "add --deprecated")
+            notes.append(
+                f"{hidden} deprecated icon{'' if hidden == 1 else 's'} match{'es' if hidden == 1 else ''}: "
+                "add --deprecated"
+            )
         return notes
 
     def _repr_html_(self) -> str:
@@ -124,13 +133,12 @@ class SearchResult(list[tessivar.Icon]):
         return (
             f'<div><p style="margin:0 0 4px">{escape("; ".join([found, *notes]))}</p>'
             '<div style="display:grid;grid-template-columns:repeat(auto-fill,minmax(110px,1fr));gap:4px">'
-            + "".join(cells) + "</div></div>"
+            + "".join(cells)
+            + "</div></div>"
         )
 
 
-def search(
-    query: str, *, limit: int = 20, deprecated: bool = False, category: str | None = None
-) -> SearchResult:
+def search(query: str, *, limit: int = 20, deprecated: bool = False, category: str | None = None) -> SearchResult:
     """The icons that match every word of `query`, best first, at most `limit` of them.
 
     Deprecated icons are left out unless `deprecated` is true; `category`
@@ -202,7 +210,7 @@ def suggest(text: str, n: int = 5) -> list[str]:
         groups[0 if count == len(distinct) else 1 if count == len(distinct) - 1 else 2].append(rank)
     candidates: list[int] = []
     for group in groups:
-        candidates += sorted(group)[:SUGGESTION_CANDIDATES - len(candidates)]
+        candidates += sorted(group)[: SUGGESTION_CANDIDATES - len(candidates)]
     exact = index.rank_of.get(target)
     if exact is not None:
         candidates.insert(0, exact)
@@ -225,7 +233,7 @@ def suggest(text: str, n: int = 5) -> list[str]:
 
 
 def did_you_mean(text: str) -> str:
-    """"; did you mean 'a', 'b' or 'c'?" with the slugs closest to `text`, or "" if none is close.
+    """ "; did you mean 'a', 'b' or 'c'?" with the slugs closest to `text`, or "" if none is close.
 
     It never fails, since it makes the message of another error: without an
     index, or for what is no text, it offers nothing.
@@ -271,7 +279,7 @@ def variants_of(icon: tessivar.Icon | str) -> list[tessivar.Icon]:
     """
     index, rank = _find(icon)
     first = index.natural_position(rank) + 1
-    return [index.icon(ranked) for ranked in index.natural_order[first:first + index.variant_count[rank]]]
+    return [index.icon(ranked) for ranked in index.natural_order[first : first + index.variant_count[rank]]]
 
 
 def _find(icon: object) -> "tuple[_index.SearchIndex, int]":
@@ -301,8 +309,8 @@ def _parse(query: object) -> tuple[list[str], list[str]]:
     words: list[str] = []
     author_words: list[str] = []
     for token in query.split():
-        if token[:len(AUTHOR_PREFIX)].lower() == AUTHOR_PREFIX:
-            author_words += words_of(token[len(AUTHOR_PREFIX):])
+        if token[: len(AUTHOR_PREFIX)].lower() == AUTHOR_PREFIX:
+            author_words += words_of(token[len(AUTHOR_PREFIX) :])
         else:
             words += words_of(token)
     if not words and not author_words:
@@ -316,7 +324,7 @@ def _pasted_name(text: str) -> str:
     """What names the icon in a pasted text: the last part of a path or of
     a dotted name, without a file extension ("cog" for "icons/cog.svg",
     "COG" for "tessivar.COG")."""
-    name = text[max(text.rfind("/"), text.rfind("\\")) + 1:].strip()
+    name = text[max(text.rfind("/"), text.rfind("\\")) + 1 :].strip()
     stem, _, extension = name.rpartition(".")
     if stem.strip() and extension.strip().lower() in FILE_EXTENSIONS:
         name = stem
@@ -329,8 +337,9 @@ class _Allowed:
 
     __slots__ = ("excluded", "required")
 
-    def __init__(self, index: "_index.SearchIndex", deprecated: bool, category: object,
-                 author_words: list[str]) -> None:
+    def __init__(
+        self, index: "_index.SearchIndex", deprecated: bool, category: object, author_words: list[str]
+    ) -> None:
         self.excluded: frozenset[int] = frozenset() if deprecated else index.deprecated
         self.required: set[int] | None = None
         if category is not None:
@@ -478,8 +487,10 @@ class _Query:
         for level in LEVELS:
             best: tuple[int, _WordMatch] | None = None
             for rank, missed in missing.items():
-                if missed is not None and (best is None or rank < best[0]) and all(
-                    match.matches(rank, level, len(missing)) for match in matches if match is not missed
+                if (
+                    missed is not None
+                    and (best is None or rank < best[0])
+                    and all(match.matches(rank, level, len(missing)) for match in matches if match is not missed)
                 ):
                     best = rank, missed
             if best is not None:
@@ -542,8 +553,11 @@ class _WordMatch:
     def size(self) -> int:
         """About how many icons the word matches, known without collecting them."""
         index, first, end = self._index, self._first, self._end
-        return (index.slug_word_icons.size(first, end) + index.alias_word_icons.size(first, end)
-                + index.category_word_icons.size(first, end))
+        return (
+            index.slug_word_icons.size(first, end)
+            + index.alias_word_icons.size(first, end)
+            + index.category_word_icons.size(first, end)
+        )
 
     def upto(self, level: int) -> set[int]:
         while len(self._sets) <= level:
@@ -564,8 +578,9 @@ class _WordMatch:
         if level == WORD_PREFIX:
             return [index.alias_word_icons.spanning(first, end)]
         if level == MEANT_WORD:
-            return [lists.of(number) for number in self._meant
-                    for lists in (index.slug_word_icons, index.alias_word_icons)]
+            return [
+                lists.of(number) for number in self._meant for lists in (index.slug_word_icons, index.alias_word_icons)
+            ]
         return [index.category_word_icons.spanning(first, end)]
 
     def level_of(self, rank: int, most: int) -> int:
@@ -620,7 +635,8 @@ def _is_compound(index: "_index.SearchIndex", first: str, second: str) -> bool:
     """Whether the index has the two words, both of letters, as one, and not as a phrase."""
     phrase = f"{first}-{second}"
     return (
-        first.isalpha() and second.isalpha()
+        first.isalpha()
+        and second.isalpha()
         and _position(index.words, first + second) is not None
         and phrase not in index.rank_of
         and _position(index.aliases, phrase) is None
@@ -716,7 +732,7 @@ def _deletion_variants(word: str, deletions: int) -> set[str]:
     """Everything left of `word` after deleting up to `deletions` of its letters, the word included."""
     variants = frontier = {word}
     for _ in range(deletions):
-        frontier = {variant[:at] + variant[at + 1:] for variant in frontier for at in range(len(variant))}
+        frontier = {variant[:at] + variant[at + 1 :] for variant in frontier for at in range(len(variant))}
         variants = variants | frontier
     return variants
 

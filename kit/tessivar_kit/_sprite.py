@@ -11,7 +11,14 @@ template integrations make one per rendering).
 
 from tessivar_kit._icons import warn_deprecated
 from tessivar_kit._render import (
-    BODY_AFTER, BODY_START, DEFAULT_RENDERER, SVG_NAMESPACE, VIEW_BOX, IconMarkup, Renderer, escape,
+    BODY_AFTER,
+    BODY_START,
+    DEFAULT_RENDERER,
+    SVG_NAMESPACE,
+    VIEW_BOX,
+    IconMarkup,
+    Renderer,
+    escape,
 )
 
 TYPE_CHECKING = False
@@ -78,12 +85,17 @@ class Sprite:
         found = renderer.find(icon)
         if found is None:
             return renderer.placeholder(
-                icon, size=size, color=color, class_=class_, title=title, **attrs  # type: ignore[arg-type]
+                icon,
+                size=size,
+                color=color,
+                class_=class_,
+                title=title,
+                **attrs,  # type: ignore[arg-type]
             )
         start = renderer.start_tag(size, color, class_, title, attrs)
         for attribute in _STANDALONE_ATTRIBUTES:
             if start.startswith(attribute, 4):
-                start = "<svg" + start[4 + len(attribute):]
+                start = "<svg" + start[4 + len(attribute) :]
         slug = found.slug
         if found is not icon and found.deprecated:
             warn_deprecated(slug)
@@ -104,9 +116,10 @@ class Sprite:
         symbols = []
         for slug, icon in list(self._icons.items()):
             svg = icon.svg
-            body = svg[svg.index(BODY_START, BODY_AFTER):-len(_BODY_END)]
+            body = svg[svg.index(BODY_START, BODY_AFTER) : -len(_BODY_END)]
             symbols.append(f'<symbol id="{self._prefix}{slug}" viewBox="{VIEW_BOX}">{body}</symbol>')
         return IconMarkup(
             f'<svg xmlns="{SVG_NAMESPACE}" width="0" height="0" style="display:none" aria-hidden="true">'
-            + "".join(symbols) + "</svg>"
+            + "".join(symbols)
+            + "</svg>"
         )

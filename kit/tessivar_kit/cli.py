@@ -143,8 +143,7 @@ def _flush_output() -> None:
         raise
     except OSError as error:
         _discard_output()
-        raise CommandError(f"tessivar: cannot write to standard output: {error.strerror or error}",
-                           IO_ERROR) from None
+        raise CommandError(f"tessivar: cannot write to standard output: {error.strerror or error}", IO_ERROR) from None
 
 
 def _discard_output() -> None:
@@ -166,42 +165,48 @@ def _output(text: str) -> None:
         if isinstance(error, BrokenPipeError):
             raise
         _discard_output()
-        raise CommandError(f"tessivar: cannot write to standard output: {error.strerror or error}",
-                           IO_ERROR) from None
+        raise CommandError(f"tessivar: cannot write to standard output: {error.strerror or error}", IO_ERROR) from None
 
 
 def _parser() -> _Parser:
     parser = _Parser(
-        prog="tessivar", description="Find tessivar's icons, see what is known about them and put them into files.",
-        epilog=EXIT_STATUSES, formatter_class=argparse.RawDescriptionHelpFormatter,
+        prog="tessivar",
+        description="Find tessivar's icons, see what is known about them and put them into files.",
+        epilog=EXIT_STATUSES,
+        formatter_class=argparse.RawDescriptionHelpFormatter,
     )
     parser.add_argument("--version", action="version", version=f"tessivar {__version__} ({BUILD_NAMES[build()]})")
     commands = parser.add_subparsers(metavar="COMMAND", parser_class=_Parser, required=True)
 
     search = commands.add_parser(
-        "search", help="find icons by what they show",
+        "search",
+        help="find icons by what they show",
         description="Find icons by what they show. Every word must match a word of an icon's slug, an alias, "
         "the vocabulary or a category, by prefix; a misspelt word is corrected. 'author:NAME' keeps the icons "
         "of that author. When no icon matches every word, the icons that match all but one are shown, and "
         "standard error says so, as it says how many deprecated icons match when they are left out.",
     )
     search.add_argument("words", nargs="+", metavar="WORD", help="words to search for")
-    search.add_argument("--limit", type=_positive_number, default=20, metavar="N",
-                        help="show at most N icons (default 20)")
+    search.add_argument(
+        "--limit", type=_positive_number, default=20, metavar="N", help="show at most N icons (default 20)"
+    )
     search.add_argument("--deprecated", action="store_true", help="include deprecated icons")
-    search.add_argument("--category", metavar="C", help="only icons of category C, in any case "
-                        "(see 'tessivar categories')")
+    search.add_argument(
+        "--category", metavar="C", help="only icons of category C, in any case (see 'tessivar categories')"
+    )
     search.add_argument("--json", action="store_true", help="print a JSON list of objects instead of a table")
     search.set_defaults(run=_run_search)
 
     categories = commands.add_parser(
-        "categories", help="list the categories that search --category takes",
+        "categories",
+        help="list the categories that search --category takes",
         description="List every category, one a line, with how many icons it holds.",
     )
     categories.set_defaults(run=_run_categories)
 
     info = commands.add_parser(
-        "info", help="every fact about one icon",
+        "info",
+        help="every fact about one icon",
         description="Show an icon's constant, version, author, deprecation, aliases, categories, base icon "
         "and variants.",
     )
@@ -209,7 +214,8 @@ def _parser() -> _Parser:
     info.set_defaults(run=_run_info)
 
     show = commands.add_parser(
-        "show", help="print an icon's markup",
+        "show",
+        help="print an icon's markup",
         description="Print an icon as one <svg> element, sized, coloured, classed and titled as asked, or as a "
         "data: URI.",
     )
@@ -221,49 +227,77 @@ def _parser() -> _Parser:
     show.set_defaults(run=_run_show)
 
     export = commands.add_parser(
-        "export", help="write icons to SVG or PNG files",
+        "export",
+        help="write icons to SVG or PNG files",
         description="Write each icon to SLUG.svg, a standalone SVG document, or with --png to SLUG.png. "
         "The files are written all or none: each under a temporary name first, renamed into place once all "
         "are written.",
     )
     export.add_argument("slugs", nargs="+", metavar="ICON", help="the icons' slugs or constants")
-    export.add_argument("-o", "--output", type=pathlib.Path, default=pathlib.Path("."), metavar="DIR",
-                        help="the directory to write to, made if missing (default: the current one)")
+    export.add_argument(
+        "-o",
+        "--output",
+        type=pathlib.Path,
+        default=pathlib.Path("."),
+        metavar="DIR",
+        help="the directory to write to, made if missing (default: the current one)",
+    )
     _add_look_options(export)
-    export.add_argument("--png", action="store_true",
-                        help=f"write PNG images, SIZE pixels square, at most {LARGEST_PNG} "
-                        f"(needs the extra: pip install '{PNG_EXTRA}')")
+    export.add_argument(
+        "--png",
+        action="store_true",
+        help=f"write PNG images, SIZE pixels square, at most {LARGEST_PNG} "
+        f"(needs the extra: pip install '{PNG_EXTRA}')",
+    )
     export.set_defaults(run=_run_export)
 
     gallery = commands.add_parser(
-        "gallery", help="write a page that shows and searches every icon",
+        "gallery",
+        help="write a page that shows and searches every icon",
         description="Write one self-contained HTML page with every icon, searchable as 'tessivar search' is.",
     )
-    gallery.add_argument("-o", "--output", default=DEFAULT_GALLERY, metavar="FILE",
-                         help=f"where to write the page, '-' for standard output (default {DEFAULT_GALLERY})")
+    gallery.add_argument(
+        "-o",
+        "--output",
+        default=DEFAULT_GALLERY,
+        metavar="FILE",
+        help=f"where to write the page, '-' for standard output (default {DEFAULT_GALLERY})",
+    )
     gallery.add_argument("--open", action="store_true", help="open the page in the web browser")
     gallery.set_defaults(run=_run_gallery)
 
     sprite = commands.add_parser(
-        "sprite", help="write a sprite sheet of icons, to serve as a file",
+        "sprite",
+        help="write a sprite sheet of icons, to serve as a file",
         description="Write one SVG document with a <symbol> for each icon, which pages refer to through "
         "Sprite(href=...). The file is written whole or not at all.",
     )
     sprite.add_argument("slugs", nargs="+", metavar="SLUG", help="the icons' slugs")
-    sprite.add_argument("-o", "--output", default=STANDARD_OUTPUT, metavar="FILE",
-                        help="where to write the sheet, '-' for standard output (the default)")
+    sprite.add_argument(
+        "-o",
+        "--output",
+        default=STANDARD_OUTPUT,
+        metavar="FILE",
+        help="where to write the sheet, '-' for standard output (the default)",
+    )
     _add_prefix_option(sprite)
     sprite.set_defaults(run=_run_sprite)
 
     check = commands.add_parser(
-        "check", help="check the icons a project's templates and code use",
-        description="Find the icons that Jinja and Django templates and Python files name: icon(\"cog\"), "
-        "{% icon \"cog\" %}, sprite.use(\"cog\"), render(\"cog\") and tessivar.COG. Report each unknown or "
+        "check",
+        help="check the icons a project's templates and code use",
+        description='Find the icons that Jinja and Django templates and Python files name: icon("cog"), '
+        '{% icon "cog" %}, sprite.use("cog"), render("cog") and tessivar.COG. Report each unknown or '
         "deprecated one as FILE:LINE:COL: message; exit 1 if there is any. Icons named by a variable are "
         "counted, never guessed.",
     )
-    check.add_argument("paths", nargs="+", type=pathlib.Path, metavar="PATH",
-                       help="files, and directories to search for .py and template files")
+    check.add_argument(
+        "paths",
+        nargs="+",
+        type=pathlib.Path,
+        metavar="PATH",
+        help="files, and directories to search for .py and template files",
+    )
     check.add_argument("-v", "--verbose", action="store_true", help="also list the icons named by a variable")
     check.add_argument("--sprite", metavar="FILE", help="write a sprite sheet of exactly the icons found")
     _add_prefix_option(check)
@@ -272,13 +306,18 @@ def _parser() -> _Parser:
 
 
 def _add_prefix_option(parser: argparse.ArgumentParser) -> None:
-    parser.add_argument("--prefix", default="tessivar-", metavar="P",
-                        help="what the symbols' ids start with, as Sprite(prefix=...) (default tessivar-)")
+    parser.add_argument(
+        "--prefix",
+        default="tessivar-",
+        metavar="P",
+        help="what the symbols' ids start with, as Sprite(prefix=...) (default tessivar-)",
+    )
 
 
 def _add_look_options(parser: argparse.ArgumentParser) -> None:
-    parser.add_argument("--size", metavar="S",
-                        help="width and height: pixels, or a CSS length such as 1.5em (default 24)")
+    parser.add_argument(
+        "--size", metavar="S", help="width and height: pixels, or a CSS length such as 1.5em (default 24)"
+    )
     parser.add_argument("--color", metavar="C", help="the fill colour (default currentColor)")
 
 
@@ -292,8 +331,9 @@ def _positive_number(text: str) -> int:
 def _run_search(arguments: argparse.Namespace) -> int:
     query = " ".join(arguments.words)
     try:
-        icons = _search.search(query, limit=arguments.limit, deprecated=arguments.deprecated,
-                                     category=arguments.category)
+        icons = _search.search(
+            query, limit=arguments.limit, deprecated=arguments.deprecated, category=arguments.category
+        )
     except ValueError as error:
         raise CommandError(f"tessivar search: {error}", BAD_USAGE) from None
     if arguments.json:
@@ -349,14 +389,11 @@ def _table(icons: list[tessivar.Icon], width: int) -> list[str]:
         widths.append(room)
         for row, icon in zip(rows, icons):
             row.append(_clipped(", ".join(_search.categories_of(icon)), room))
-    return [
-        GAP.join(cell.ljust(width) for cell, width in zip(row, widths)).rstrip()
-        for row in [header, *rows]
-    ]
+    return [GAP.join(cell.ljust(width) for cell, width in zip(row, widths)).rstrip() for row in [header, *rows]]
 
 
 def _clipped(text: str, width: int) -> str:
-    return text if len(text) <= width else text[:width - 1] + "…"
+    return text if len(text) <= width else text[: width - 1] + "…"
 
 
 def _run_info(arguments: argparse.Namespace) -> int:
@@ -380,8 +417,15 @@ def _run_info(arguments: argparse.Namespace) -> int:
     label_width = max(len(label) for label, _ in facts) + len(GAP)
     width = max(shutil.get_terminal_size().columns, label_width + 20)
     for label, value in facts:
-        _output(textwrap.fill(value, width, initial_indent=label.ljust(label_width),
-                              subsequent_indent=" " * label_width, break_on_hyphens=False))
+        _output(
+            textwrap.fill(
+                value,
+                width,
+                initial_indent=label.ljust(label_width),
+                subsequent_indent=" " * label_width,
+                break_on_hyphens=False,
+            )
+        )
     return SUCCESS
 
 
@@ -417,13 +461,16 @@ def _run_export(arguments: argparse.Namespace) -> int:
     if arguments.png:
         size = arguments.size or "24"
         if not (size.isascii() and size.isdigit() and 1 <= int(size) <= LARGEST_PNG):
-            raise CommandError(f"tessivar export: --png needs --size in whole pixels from 1 to {LARGEST_PNG}, "
-                               f"not {arguments.size!r}", BAD_USAGE)
+            raise CommandError(
+                f"tessivar export: --png needs --size in whole pixels from 1 to {LARGEST_PNG}, not {arguments.size!r}",
+                BAD_USAGE,
+            )
         try:
             import resvg_py
         except ImportError:
-            raise CommandError(f"tessivar export: --png needs the extra {PNG_EXTRA!r}: "
-                               f"pip install '{PNG_EXTRA}'", BAD_USAGE) from None
+            raise CommandError(
+                f"tessivar export: --png needs the extra {PNG_EXTRA!r}: pip install '{PNG_EXTRA}'", BAD_USAGE
+            ) from None
     directory: pathlib.Path = arguments.output
     files: dict[pathlib.Path, bytes] = {}
     for icon in icons:
@@ -435,7 +482,8 @@ def _run_export(arguments: argparse.Namespace) -> int:
             raise CommandError(f"tessivar export: {error}", BAD_USAGE) from None
         if arguments.png:
             files[directory / f"{icon.slug}.png"] = resvg_py.svg_to_bytes(
-                svg_string=str(markup), skip_system_fonts=True)
+                svg_string=str(markup), skip_system_fonts=True
+            )
         else:
             files[directory / f"{icon.slug}.svg"] = markup.encode() + b"\n"
     try:
@@ -469,8 +517,7 @@ def _run_gallery(arguments: argparse.Namespace) -> int:
         import webbrowser
 
         if not webbrowser.open(pathlib.Path(os.path.realpath(path)).as_uri()):
-            raise CommandError(f"tessivar gallery: no web browser could be opened; open {path} yourself",
-                               IO_ERROR)
+            raise CommandError(f"tessivar gallery: no web browser could be opened; open {path} yourself", IO_ERROR)
     return SUCCESS
 
 
@@ -526,8 +573,11 @@ def _run_check(arguments: argparse.Namespace) -> int:
         try:
             icon = reference.icon()
         except UnknownIcon as error:
-            named = f"unknown icon constant tessivar.{reference.text}" if reference.kind == "constant" else (
-                f"unknown icon {reference.text!r}")
+            named = (
+                f"unknown icon constant tessivar.{reference.text}"
+                if reference.kind == "constant"
+                else (f"unknown icon {reference.text!r}")
+            )
             if error.slug not in suggestions:
                 suggestions[error.slug] = _search.did_you_mean(error.slug)
             _output(f"{reference.place}: {named}{suggestions[error.slug]}")
@@ -543,8 +593,10 @@ def _run_check(arguments: argparse.Namespace) -> int:
             _output(f"{reference.place}: the icon {icon.slug!r} is deprecated")
             problems += 1
     listed = " (--verbose lists them)" if dynamic and not arguments.verbose else ""
-    _output(f"{_count(len(files), 'file')}, {_count(len(used), 'icon')}: {_count(problems, 'problem')}, "
-            f"{dynamic} named by a variable{listed}")
+    _output(
+        f"{_count(len(files), 'file')}, {_count(len(used), 'icon')}: {_count(problems, 'problem')}, "
+        f"{dynamic} named by a variable{listed}"
+    )
     if arguments.sprite is not None:
         _write_sheet("check", list(used.values()), arguments.sprite, arguments.prefix)
     return NOTHING_FOUND if problems else SUCCESS

@@ -31,7 +31,7 @@ def page() -> str:
     for icon in icons:
         svg, slug = icon.svg, icon.slug
         head, middle, tail = layout
-        path = svg[len(head) + len(slug) + len(middle):len(svg) - len(tail)]
+        path = svg[len(head) + len(slug) + len(middle) : len(svg) - len(tail)]
         if svg != head + slug + middle + path + tail:
             raise RuntimeError(f"the SVG text of {slug!r} is not laid out as the gallery expects")
         paths.append(path)
@@ -45,7 +45,9 @@ def page() -> str:
         # Where each section lies and the thresholds the index was built
         # with, so that the page spells none of them itself.
         "contract": {
-            **index.contract(), "longestQuery": _search.LONGEST_QUERY, "mostCorrections": _search.MOST_CORRECTIONS,
+            **index.contract(),
+            "longestQuery": _search.LONGEST_QUERY,
+            "mostCorrections": _search.MOST_CORRECTIONS,
             "shortestHalf": _search.SHORTEST_HALF,
         },
         "svg": layout,

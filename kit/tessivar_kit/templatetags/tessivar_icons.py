@@ -53,7 +53,9 @@ class IconNode(template.Node):  # type: ignore[misc]
         self.renderer = _django.renderer()
         # A literal resolves to the same value at every rendering: once is enough.
         self.constant_icon = _plain(icon.resolve({})) if _is_literal(icon) else None
-        self.constants: dict[str, Any] = {name: _plain(value.resolve({})) for name, value in options.items() if _is_literal(value)}
+        self.constants: dict[str, Any] = {
+            name: _plain(value.resolve({})) for name, value in options.items() if _is_literal(value)
+        }
         self.variables = {name: value for name, value in options.items() if name not in self.constants}
 
     def render(self, context: "Any") -> str:
@@ -82,7 +84,7 @@ def icon(parser: "Parser", token: "Token") -> IconNode:
     """`{% icon ICON [NAME=VALUE]... %}`: the icon with `render`'s options; `sprite=` draws it through a Sprite."""
     bits = token.split_contents()
     if len(bits) < 2:
-        raise template.TemplateSyntaxError(f"{bits[0]!r} needs an icon: {{% {bits[0]} \"rocket\" size=32 %}}")
+        raise template.TemplateSyntaxError(f'{bits[0]!r} needs an icon: {{% {bits[0]} "rocket" size=32 %}}')
     options: dict[str, FilterExpression] = {}
     for bit in bits[2:]:
         name, equals, value = bit.partition("=")

@@ -65,7 +65,7 @@ def _section_table(head: bytes, path: str) -> "Sequence[int]":
     form, sections = _integers(view[header:table], "I")
     if form != FORMAT or sections != SECTION_COUNT:
         raise _damaged(path, f"catalogue format {form}, not {FORMAT}")
-    return _integers(view[table:table + 8 * SECTION_COUNT], "I")
+    return _integers(view[table : table + 8 * SECTION_COUNT], "I")
 
 
 def _sections(tables: bytes, entries: "Sequence[int]", path: str) -> list[memoryview]:
@@ -75,7 +75,7 @@ def _sections(tables: bytes, entries: "Sequence[int]", path: str) -> list[memory
         offset, length = entries[2 * number], entries[2 * number + 1]
         if offset % 4 or offset + length > len(view):
             raise _damaged(path, "the catalogue is damaged")
-        found.append(view[offset:offset + length])
+        found.append(view[offset : offset + length])
     return found
 
 
@@ -106,7 +106,7 @@ def _load(path: str) -> list[memoryview]:
             tables += file.read(svg_start - len(tables))
         # Every other section lies before the SVG texts; those are checked
         # as they are mapped.
-        sections = _sections(tables, [*entries[:2 * SVG], 0, 0], path)
+        sections = _sections(tables, [*entries[: 2 * SVG], 0, 0], path)
         sections[SVG] = _svg_texts(file, svg_start, svg_length, path)
     return sections
 
@@ -120,7 +120,7 @@ def _svg_texts(file: "Any", start: int, length: int, path: str) -> memoryview:
             mapping = mmap.mmap(file.fileno(), 0, access=mmap.ACCESS_READ, trackfd=False)
         except TypeError:
             mapping = mmap.mmap(file.fileno(), 0, access=mmap.ACCESS_READ)
-        texts = memoryview(mapping)[start:start + length]
+        texts = memoryview(mapping)[start : start + length]
     except (ImportError, OSError, ValueError):
         file.seek(start)
         texts = memoryview(file.read(length))
@@ -169,8 +169,12 @@ _author_of = _integers(_section[AUTHOR_OF], "H")
 _deprecated = _integers(_section[DEPRECATED], "H")
 _message_lines = _lines(_section[MESSAGES], "ascii")
 _count = len(names)
-if not (len(_slug_starts) == len(_svg_starts) == _count + 1 and len(_version_of) == len(_author_of) == _count
-        and _svg_starts[_count] == len(_svg) and len(_deprecated) == len(_message_lines)):
+if not (
+    len(_slug_starts) == len(_svg_starts) == _count + 1
+    and len(_version_of) == len(_author_of) == _count
+    and _svg_starts[_count] == len(_svg)
+    and len(_deprecated) == len(_message_lines)
+):
     raise _damaged(_path, "the catalogue's tables do not agree")
 _messages = dict(zip(_deprecated, _message_lines))
 del _section, _path, _count, _deprecated, _message_lines
@@ -217,11 +221,11 @@ def _text(read: "Callable[[int], str]") -> "Callable[[Icon], str]":
 
 
 def _svg_at(position: int) -> str:
-    return str(_svg[_svg_starts[position]:_svg_starts[position + 1]], "ascii")
+    return str(_svg[_svg_starts[position] : _svg_starts[position + 1]], "ascii")
 
 
 def _slug_at(position: int) -> str:
-    return _slug_text[_slug_starts[position]:_slug_starts[position + 1] - 1]
+    return _slug_text[_slug_starts[position] : _slug_starts[position + 1] - 1]
 
 
 def _version_at(position: int) -> str:
