@@ -200,12 +200,12 @@ class Renderer:
         found = icon if type(icon) is Icon else self.find(icon)
         if found is None:
             return self.placeholder(
-                icon,
+                icon,  # type: ignore[arg-type]
                 size=size,
                 color=color,
                 class_=class_,
                 title=title,
-                **attrs,  # type: ignore[arg-type]
+                **attrs,
             )
         options = (size, color, class_, title)
         start = self._starts.get(options)
@@ -312,12 +312,12 @@ class Renderer:
         found = self.find(icon)
         if found is None:
             return self.placeholder(
-                icon,
+                icon,  # type: ignore[arg-type]
                 size=size,
                 color=color,
                 class_=class_,
                 title=title,
-                **attrs,  # type: ignore[arg-type]
+                **attrs,
             )
         start = self.start_tag(size, color, class_, title, attrs)
         if found is not icon and found.deprecated:
