@@ -8,7 +8,7 @@
 #include <system_error>
 
 #include "boundary.hpp"
-#include "py_binding/module_body.hpp"
+#include "py_binding/module_object.hpp"
 
 namespace tessivar {
 namespace {

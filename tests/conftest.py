@@ -80,27 +80,11 @@ def generator(native_build):
     return native_build / "catalogue-generator"
 
 
-# The module's own tests: what a new compiler, interpreter or sanitizer must
-# pass. The companion package is pure Python and gains nothing from running
-# again under each of them, so CI runs these alone there (-m module).
-MODULE_TEST_FILES = frozenset(
-    {
-        "test_allocation_failures.py",
-        "test_builds_agree.py",
-        "test_constants.py",
-        "test_fault_boundary.py",
-        "test_generator.py",
-        "test_get_icon.py",
-        "test_icon_type.py",
-        "test_interpreters.py",
-        "test_leaks.py",
-        "test_properties.py",
-        "test_pure_build.py",
-        "test_thread_exit.py",
-        "test_threads.py",
-        "test_typing.py",
-    }
-)
+# The module's own tests, in tests/module: what a new compiler, interpreter or
+# sanitizer must pass. The companion package (tests/kit) is pure Python and
+# gains nothing from running again under each of them, so CI runs these alone
+# there (-m module).
+MODULE_TESTS = pathlib.Path(__file__).parent / "module"
 
 
 def pytest_collection_modifyitems(items):
@@ -109,7 +93,7 @@ def pytest_collection_modifyitems(items):
     if builds.INSTALLED != "native":
         skip = pytest.mark.skip(reason="tests the extension module, and the pure-Python build is installed")
     for item in items:
-        if item.path.name in MODULE_TEST_FILES:
+        if item.path.is_relative_to(MODULE_TESTS):
             item.add_marker(pytest.mark.module)
         if skip and item.get_closest_marker("native_only"):
             item.add_marker(skip)

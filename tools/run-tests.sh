@@ -11,7 +11,7 @@
 #
 # The module is built in .build/ with the same tools every time, so after a
 # change to Python code or tests nothing is compiled again and the set-up
-# takes seconds: `tools/run-tests.sh tests/test_kit.py` is the quick loop.
+# takes seconds: `tools/run-tests.sh tests/kit/test_kit.py` is the quick loop.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 

@@ -149,7 +149,7 @@ GeneratedFile binding_header(const Context& context) {
 
 GeneratedFile binding_part(const Context& context, const Partition& partition) {
   Writer out = context.writer(partition_subject(partition, context.catalogue.partitions.size()));
-  out << "#include \"py_binding/module_body.hpp\"\n"
+  out << "#include \"py_binding/module_object.hpp\"\n"
       << "#include \"py_binding/parts.hpp\"\n\n"
       << "namespace tessivar::py_binding {\n"
       << "namespace {\n\n"

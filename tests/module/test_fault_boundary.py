@@ -1,6 +1,6 @@
 """C++ exceptions at the interpreter boundary, through the module's own helpers.
 
-A small test extension (tests/boundary_probe), built from the module's
+A small test extension (tests/module/boundary_probe), built from the module's
 boundary code and compiled and linked exactly as the module is, throws from
 its entry points; the tests look at what reaches Python.
 """

@@ -1,4 +1,4 @@
-#include "py_binding/module_body.hpp"
+#include "py_binding/module_object.hpp"
 
 #include <string>
 

@@ -14,22 +14,22 @@ NOT_ROOT = "needs root, for debootstrap, chroot and mount; run it as root or thr
 @pytest.mark.parametrize(
     "arguments, status, message",
     [
-        (["python-versions", "--allocation-sample", "0"], 2, "python-versions: --allocation-sample must be at least 1"),
-        (["python-versions", "--benchmark"], 2, "python-versions: --benchmark goes with --wheels"),
-        (["python-versions", "--only", "aarch64"], 2, "python-versions: --only goes with --wheels"),
+        (["test-matrix", "--allocation-sample", "0"], 2, "test-matrix: --allocation-sample must be at least 1"),
+        (["test-matrix", "--benchmark"], 2, "test-matrix: --benchmark goes with --wheels"),
+        (["test-matrix", "--only", "aarch64"], 2, "test-matrix: --only goes with --wheels"),
         (["release", "--dist", "a-file"], 2, "release: --dist: a-file is not a directory"),
         (
-            ["python-versions", "--wheels", "no-such-directory"],
+            ["test-matrix", "--wheels", "no-such-directory"],
             2,
-            "python-versions: --wheels: no-such-directory is not a directory",
+            "test-matrix: --wheels: no-such-directory is not a directory",
         ),
         (["release", "--upload"], 2, "release: unrecognized arguments: --upload"),
         (
-            ["python-versions", "--wheels", "."],
+            ["test-matrix", "--wheels", "."],
             1,
-            "python-versions: . holds 0 cp313 x86_64 wheels instead of one; make them with tools/release"
+            "test-matrix: . holds 0 cp313 x86_64 wheels instead of one; make them with tools/release"
             if os.geteuid() == 0
-            else f"python-versions: {NOT_ROOT}",
+            else f"test-matrix: {NOT_ROOT}",
         ),
     ],
 )
