@@ -4,12 +4,12 @@ project's defaults, and the module-level `render` and `data_uri` are those
 of a `Renderer` without any."""
 
 import tessivar
-from tessivar_kit._icons import PACKAGE_DIRECTORY, Icon, UnknownIcon, find, warn_deprecated
+from tessivar_kit._icons import Icon, UnknownIcon, find, warn, warn_deprecated
 
 TYPE_CHECKING = False
 if TYPE_CHECKING:
     from collections.abc import Mapping
-    from typing import Literal, TypeVar
+    from typing import Any, Literal, TypeVar
 
     from htmltools import HTML
 
@@ -50,6 +50,9 @@ _URI_SAFE = (_NAME_CHARS + "~/:=,;").encode()
 _ESCAPED: dict[str, str] = {}
 _ESCAPED_TEXT_LIMIT = 80
 _ESCAPED_COUNT_LIMIT = 1024
+# The names of further attributes already checked, by the keyword each is
+# given as; as many as escaped texts, for the same reason.
+_ATTRIBUTE_NAMES: dict[str, str] = {}
 
 # Each Renderer keeps the markup of its most recent calls, so that a page
 # showing the same icon with the same options again costs a lookup, and the
@@ -122,6 +125,8 @@ class Renderer:
     ) -> None:
         if missing not in MISSING_POLICIES:
             raise ValueError(f"missing must be 'raise' or 'placeholder', not {missing!r}")
+        if "colour" in attrs:
+            color = take_colour(color, attrs)  # type: ignore[assignment]
         if type(attrs.get("class")) is str and class_ is None:
             class_ = attrs.pop("class")  # type: ignore[assignment]
         _start_tag(size, color, class_, title, attrs)
@@ -176,13 +181,16 @@ class Renderer:
         its slug issues a `DeprecationWarning`.
         """
         if attrs:
+            if "colour" in attrs:
+                color = take_colour(color, attrs)  # type: ignore[assignment]
             # Templates write the class as class=, which replaces class_.
             given = attrs.pop("class", _ABSENT)
-            if attrs or type(given) is not str:
+            if attrs or (given is not _ABSENT and type(given) is not str):
                 if given is not _ABSENT:
                     attrs["class"] = given  # type: ignore[assignment]
                 return self._render_uncached(icon, size, color, class_, title, attrs)
-            class_ = given
+            if type(given) is str:
+                class_ = given
         if not (
             type(icon) in _PLAIN_TYPES
             and type(size) in _PLAIN_TYPES
@@ -287,6 +295,8 @@ class Renderer:
         **attrs: object,
     ) -> IconMarkup:
         """The placeholder drawn for the unknown `slug`, with `render`'s options."""
+        if "colour" in attrs:
+            color = take_colour(color, attrs)
         text = str.__str__(slug)
         shown = text if _is_xml_text(text) else ascii(text)
         start = self.start_tag(size, color, class_, title, {**attrs, "data-missing": shown})
@@ -294,11 +304,7 @@ class Renderer:
 
     @staticmethod
     def warn_missing(error: UnknownIcon) -> None:
-        import warnings
-
-        warnings.warn(
-            f"drawing a placeholder: {error}", UnknownIconWarning, stacklevel=2, skip_file_prefixes=(PACKAGE_DIRECTORY,)
-        )
+        warn(f"drawing a placeholder: {error}", UnknownIconWarning)
 
     def _render_uncached(
         self,
@@ -324,6 +330,16 @@ class Renderer:
             warn_deprecated(found.slug)
         svg = found.svg
         return IconMarkup(start + svg[svg.index(BODY_START, BODY_AFTER) :])
+
+
+def take_colour(color: object, attrs: "dict[str, Any]") -> object:
+    """`color`, or the `colour` taken out of `attrs`: the same option, as SVG has no attribute of that name."""
+    colour = attrs.pop("colour")
+    if colour is None:
+        return color
+    if color is not None:
+        raise TypeError("color and colour are the same option: give one of them")
+    return colour
 
 
 def _remember(cache: "dict[tuple[object, ...], _Text]", key: tuple[object, ...], value: "_Text") -> "_Text":
@@ -476,6 +492,10 @@ def _percent_encoded(text: str) -> str:
 
 
 def _attribute_name(key: str) -> str:
+    """The name the attribute given as `key` is written under; TypeError for a misspelt option or attribute."""
+    name = _ATTRIBUTE_NAMES.get(key)
+    if name is not None:
+        return name
     name = key.replace("_", "-")
     # The output must stay a namespace-well-formed document on its own, so
     # the only prefix allowed is the predeclared xml: and the namespace
@@ -483,7 +503,23 @@ def _attribute_name(key: str) -> str:
     local = name[4:] if name.startswith("xml:") else name
     if name == "xmlns" or not local or local[0] not in _NAME_START or local.strip(_NAME_CHARS):
         raise ValueError(f"invalid attribute name {key!r}")
+    from tessivar_kit._attributes import suggestion_for
+
+    suggestion = suggestion_for(name)
+    if suggestion is not None:
+        raise TypeError(
+            f"{key!r} is neither an option nor a known attribute; did you mean {_as_keyword(suggestion, key)!r}?"
+        )
+    if len(_ATTRIBUTE_NAMES) < _ESCAPED_COUNT_LIMIT:
+        _ATTRIBUTE_NAMES[key] = name
     return name
+
+
+def _as_keyword(name: str, key: str) -> str:
+    """`name`, an option or attribute, as a keyword written like `key`: `class_` for `class`, `aria_label`."""
+    if name == "class":
+        return "class_"
+    return name if "-" in key else name.replace("-", "_")
 
 
 def _attribute_value(value: object, key: str) -> str | None:

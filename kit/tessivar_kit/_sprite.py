@@ -19,6 +19,7 @@ from tessivar_kit._render import (
     IconMarkup,
     Renderer,
     escape,
+    take_colour,
 )
 
 TYPE_CHECKING = False
@@ -79,6 +80,8 @@ class Sprite:
         use only works inside a page, which gives the namespace, and its
         symbol holds the view box.
         """
+        if "colour" in attrs:
+            color = take_colour(color, attrs)  # type: ignore[assignment]
         if type(attrs.get("class")) is str and class_ is None:
             class_ = attrs.pop("class")  # type: ignore[assignment]
         renderer = self._renderer

@@ -30,6 +30,9 @@ if TYPE_CHECKING:
 
 register = template.Library()
 
+_RENAMED = {"class": "class_", "colour": "color"}
+_OPTIONS = frozenset({"size", "color", "class_", "title", "sprite"})
+
 
 class EmptyIconName(UnknownIcon):
     """`{% icon %}` was given an empty icon name, as a missing template variable gives."""
@@ -90,13 +93,27 @@ def icon(parser: "Parser", token: "Token") -> IconNode:
         name, equals, value = bit.partition("=")
         if not equals or not name.isidentifier():
             raise template.TemplateSyntaxError(f"{bits[0]!r} takes NAME=VALUE options after the icon, not {bit!r}")
-        # class is what templates write; render calls it class_.
-        name = "class_" if name == "class" else name
+        # class is what templates write; render calls it class_. colour is color.
+        name = _RENAMED.get(name, name)
         if name in options:
             raise template.TemplateSyntaxError(f"{bits[0]!r} is given {name!r} twice")
+        if name not in _OPTIONS:
+            _check_spelling(bits[0], name)
         options[name] = parser.compile_filter(value)
     sprite = options.pop("sprite", None)
     return IconNode(parser.compile_filter(bits[1]), options, sprite)
+
+
+def _check_spelling(tag: str, name: str) -> None:
+    """A name a typo away from an option or a known attribute is an error when the template is compiled."""
+    from tessivar_kit._attributes import OPTIONS, suggestion_for
+
+    suggestion = suggestion_for(name.replace("_", "-"), (*OPTIONS, "sprite"))
+    if suggestion is not None:
+        raise template.TemplateSyntaxError(
+            f"{tag!r} is given {name!r}, neither an option nor a known attribute; "
+            f"did you mean {suggestion.replace('-', '_')!r}?"
+        )
 
 
 def icon_sprite(href: str | None = None, prefix: str = "tessivar-") -> Sprite:
