@@ -1,5 +1,6 @@
 """Renderer (a project's defaults, the missing-icon policy, the caches), Sprite, and htmltools."""
 
+import inspect
 import re
 import warnings
 import xml.etree.ElementTree as ElementTree
@@ -20,8 +21,14 @@ def attributes(markup):
 
 
 def test_the_module_level_functions_are_a_renderer_without_defaults():
-    assert isinstance(render.__self__, Renderer) and render.__self__ is tessivar_kit.data_uri.__self__
     assert Renderer().render("cog", size=20, title="T") == render("cog", size=20, title="T")
+    assert Renderer().data_uri("cog", data_x="1") == tessivar_kit.data_uri("cog", data_x="1")
+    assert render("cog", size=20) is render("cog", size=20)  # from the default renderer's cache
+    # Functions of their own, with their own help, not a bound method's.
+    for function in (render, tessivar_kit.data_uri):
+        assert inspect.isfunction(function) and function.__module__ == "tessivar_kit._render"
+        assert function.__doc__ != getattr(Renderer, function.__name__).__doc__
+        assert inspect.signature(function) == inspect.signature(getattr(Renderer(), function.__name__))
 
 
 @pytest.mark.parametrize(

@@ -1,9 +1,10 @@
 """Put tessivar's icons on a page, and find the right one.
 
-    >>> from tessivar_kit import render, search
-    >>> render("rocket", size=32, class_="btn-icon", title="Launch")
-    >>> search("gear")[0]
-    < Icon object for slug cog >
+>>> from tessivar_kit import render, search
+>>> render("rocket", size=32, class_="btn-icon", title="Launch")
+'<svg ... width="32" height="32" fill="currentColor" class="btn-icon" role="img"><title>Launch</title><path .../></svg>'
+>>> search("gear")[0]
+< Icon object for slug cog >
 
 `render` gives one `<svg>` element as text that Jinja2, Django, MarkupSafe
 and htmltools insert as it is; `data_uri` gives the same document as a

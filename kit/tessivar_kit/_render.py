@@ -104,8 +104,9 @@ class Renderer:
     `data-missing` attribute names the slug, and issues an
     `UnknownIconWarning` naming it and the closest slugs.
 
-        icons = Renderer(size=20, class_="icon", missing="placeholder")
-        icons.render("rocket", title="Launch")
+    >>> icons = Renderer(size=20, class_="icon", missing="placeholder")
+    >>> icons.render("rocket", title="Launch")
+    '<svg ... width="20" height="20" fill="currentColor" class="icon" role="img"><title>Launch</title><path .../></svg>'
 
     The defaults are checked at once: a bad one raises here, as the same
     option given to `render` would.
@@ -568,5 +569,65 @@ def _is_xml_text(text: str) -> bool:
 
 
 DEFAULT_RENDERER = Renderer()
-render = DEFAULT_RENDERER.render
-data_uri = DEFAULT_RENDERER.data_uri
+_render_by_default = DEFAULT_RENDERER.render
+
+
+def render(
+    icon: tessivar.Icon | str,
+    /,
+    *,
+    size: int | float | str | None = None,
+    color: str | None = None,
+    class_: str | None = None,
+    title: str | None = None,
+    **attrs: str | int | float | None,
+) -> IconMarkup:
+    """The icon as one `<svg>` element, safe to insert into HTML as it is.
+
+    >>> render("rocket", size=32, class_="btn-icon", title="Launch")
+    '<svg ... width="32" height="32" fill="currentColor" class="btn-icon" role="img"><title>Launch</title><path .../></svg>'
+
+    `icon` is a `tessivar.Icon` or a slug such as "rocket". `size` is a
+    positive number of pixels or a CSS length ("1.5em", "100%"), 24 by
+    default; `color` (or `colour`) sets `fill`, `currentColor` by default;
+    `class_` (or `class`, as templates write it) sets `class`. With a
+    `title`, the icon is an image named by it; without one, it is hidden
+    from assistive technology.
+
+    Every further keyword becomes an attribute, its `_` turned into `-`
+    (`hx_get="/menu"` writes `hx-get`); it replaces an attribute `render`
+    would write, and `None` or `False` leaves the attribute out. A keyword
+    a typo away from an option or from an SVG, HTML or ARIA attribute
+    (`sise`, `aria_lable`) raises `TypeError` naming the one meant. Every
+    value is escaped, except one with `__html__`, which is inserted as that
+    method returns it.
+
+    An unknown slug raises `UnknownIcon`; a deprecated icon reached by its
+    slug issues a `DeprecationWarning`. A `Renderer` holds a project's
+    defaults for the same options.
+    """
+    if attrs:
+        return _render_by_default(icon, size=size, color=color, class_=class_, title=title, **attrs)
+    return _render_by_default(icon, size=size, color=color, class_=class_, title=title)
+
+
+def data_uri(
+    icon: tessivar.Icon | str,
+    /,
+    *,
+    size: int | float | str | None = None,
+    color: str | None = None,
+    class_: str | None = None,
+    title: str | None = None,
+    **attrs: str | int | float | None,
+) -> str:
+    """The icon as a percent-encoded `data:image/svg+xml` URI, for CSS and `<img>`.
+
+    >>> data_uri("rocket", color="#0b57d0")
+    'data:image/svg+xml,%3Csvg%20xmlns=%22http://www.w3.org/2000/svg%22%20viewBox=...%20fill=%22%230b57d0%22...'
+
+    It takes what `render` takes and decodes to the same markup, a
+    standalone SVG document. Outside the page's text there is no
+    `currentColor` to take, so give a `color`.
+    """
+    return DEFAULT_RENDERER.data_uri(icon, size=size, color=color, class_=class_, title=title, **attrs)

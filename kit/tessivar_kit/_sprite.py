@@ -1,7 +1,10 @@
 """Sprite sheets: each icon's drawing once per page, and every use of it a reference.
 
-    sprite = Sprite()
-    page = f"<nav>{sprite.use('cog', title='Settings')} {sprite.use('cog')}</nav>{sprite.sheet()}"
+>>> sprite = Sprite()
+>>> sprite.use("cog", title="Settings")
+'<svg width="24" height="24" fill="currentColor" role="img"><title>Settings</title><use href="#tessivar-cog"/></svg>'
+>>> sprite.sheet()
+'<svg ... style="display:none" aria-hidden="true"><symbol id="tessivar-cog" viewBox="0 0 24 24"><path .../></symbol></svg>'
 
 The sheet holds one `<symbol>` per icon used, in the order of first use;
 each use is an `<svg>` element like `render`'s, with a `<use>` element for

@@ -1,11 +1,15 @@
 """Icons in Django templates, loaded with `{% load tessivar_icons %}` once
 `"tessivar_kit"` is in `INSTALLED_APPS`.
 
-    {% icon "rocket" size=32 class="btn-icon" title="Launch" %}
-
-    {% icon_sprite as sprite %}
-    {% icon "rocket" size=32 class="btn-icon" title="Launch" sprite=sprite %}
-    {{ sprite.sheet }}
+>>> from django.template import Context, Template
+>>> Template('{% load tessivar_icons %}{% icon "rocket" size=32 class="btn-icon" title="Launch" %}').render(Context())
+'<svg ... width="32" height="32" fill="currentColor" class="btn-icon" role="img"><title>Launch</title><path .../></svg>'
+>>> page = Template(
+...     "{% load tessivar_icons %}{% icon_sprite as sprite %}"
+...     '{% icon "rocket" title="Launch" sprite=sprite %}{{ sprite.sheet }}'
+... )
+>>> page.render(Context())
+'<svg width="24" ...><title>Launch</title><use href="#tessivar-rocket"/></svg><svg ...><symbol ...></svg>'
 
 `icon` takes `render`'s arguments, over the defaults of the TESSIVAR_KIT
 setting; any of them may be a template variable. With `sprite=`, the icon
