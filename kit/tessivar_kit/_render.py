@@ -570,6 +570,7 @@ def _is_xml_text(text: str) -> bool:
 
 DEFAULT_RENDERER = Renderer()
 _render_by_default = DEFAULT_RENDERER.render
+_rendered_by_default = DEFAULT_RENDERER._rendered
 
 
 def render(
@@ -606,9 +607,20 @@ def render(
     slug issues a `DeprecationWarning`. A `Renderer` holds a project's
     defaults for the same options.
     """
-    if attrs:
-        return _render_by_default(icon, size=size, color=color, class_=class_, title=title, **attrs)
-    return _render_by_default(icon, size=size, color=color, class_=class_, title=title)
+    # The default renderer's cache is read here first, under the checks its
+    # own render makes, so that a repeated call costs no second call.
+    if (
+        not attrs
+        and type(icon) in _PLAIN_TYPES
+        and type(size) in _PLAIN_TYPES
+        and (color is None or type(color) is str)
+        and (class_ is None or type(class_) is str)
+        and (title is None or type(title) is str)
+    ):
+        markup = _rendered_by_default.get((icon, size, color, class_, title))
+        if markup is not None:
+            return markup
+    return _render_by_default(icon, size=size, color=color, class_=class_, title=title, **attrs)
 
 
 def data_uri(
