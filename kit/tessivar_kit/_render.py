@@ -130,6 +130,8 @@ class Renderer:
             color = take_colour(color, attrs)  # type: ignore[assignment]
         if type(attrs.get("class")) is str and class_ is None:
             class_ = attrs.pop("class")  # type: ignore[assignment]
+        if attrs:
+            _check_not_missing(attrs)
         _start_tag(size, color, class_, title, attrs)
         self._size = size
         self._color = color
@@ -514,6 +516,15 @@ def _attribute_name(key: str) -> str:
     if len(_ATTRIBUTE_NAMES) < _ESCAPED_COUNT_LIMIT:
         _ATTRIBUTE_NAMES[key] = name
     return name
+
+
+def _check_not_missing(attrs: "Mapping[str, object]") -> None:
+    """TypeError for a name a typo away from `missing`, which only a Renderer takes."""
+    from tessivar_kit._attributes import OPTIONS, suggestion_for
+
+    for key in attrs:
+        if suggestion_for(key.replace("_", "-"), (*OPTIONS, "missing")) == "missing":
+            raise TypeError(f"{key!r} is neither an option nor a known attribute; did you mean 'missing'?")
 
 
 def _as_keyword(name: str, key: str) -> str:

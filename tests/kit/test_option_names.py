@@ -108,6 +108,13 @@ def test_colour_takes_the_cached_path():
     assert render("cog", colour="#c00") is render("cog", colour="#c00") is render("cog", color="#c00")
 
 
+def test_a_renderer_refuses_a_misspelt_missing():
+    with pytest.raises(
+        TypeError, match="^'mising' is neither an option nor a known attribute; did you mean 'missing'\\?$"
+    ):
+        Renderer(mising="placeholder")
+
+
 def test_a_refused_name_is_refused_every_time_and_changes_no_default():
     for _ in range(2):
         with pytest.raises(TypeError):
