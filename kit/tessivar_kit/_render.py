@@ -51,7 +51,7 @@ _ESCAPED: dict[str, str] = {}
 _ESCAPED_TEXT_LIMIT = 80
 _ESCAPED_COUNT_LIMIT = 1024
 # The names of further attributes already checked, by the keyword each is
-# given as; as many as escaped texts, for the same reason.
+# given as (a plain str); short ones, as many as escaped texts.
 _ATTRIBUTE_NAMES: dict[str, str] = {}
 
 # Each Renderer keeps the markup of its most recent calls, so that a page
@@ -211,12 +211,12 @@ class Renderer:
         found = icon if type(icon) is Icon else self.find(icon)
         if found is None:
             return self.placeholder(
-                icon,
+                icon,  # type: ignore[arg-type]
                 size=size,
                 color=color,
                 class_=class_,
                 title=title,
-                **attrs,  # type: ignore[arg-type]
+                **attrs,
             )
         options = (size, color, class_, title)
         start = self._starts.get(options)
@@ -321,12 +321,12 @@ class Renderer:
         found = self.find(icon)
         if found is None:
             return self.placeholder(
-                icon,
+                icon,  # type: ignore[arg-type]
                 size=size,
                 color=color,
                 class_=class_,
                 title=title,
-                **attrs,  # type: ignore[arg-type]
+                **attrs,
             )
         start = self.start_tag(size, color, class_, title, attrs)
         if found is not icon and found.deprecated:
@@ -496,9 +496,11 @@ def _percent_encoded(text: str) -> str:
 
 def _attribute_name(key: str) -> str:
     """The name the attribute given as `key` is written under; TypeError for a misspelt option or attribute."""
-    name = _ATTRIBUTE_NAMES.get(key)
-    if name is not None:
-        return name
+    plain = type(key) is str
+    if plain:
+        name = _ATTRIBUTE_NAMES.get(key)
+        if name is not None:
+            return name
     name = key.replace("_", "-")
     # The output must stay a namespace-well-formed document on its own, so
     # the only prefix allowed is the predeclared xml: and the namespace
@@ -513,7 +515,7 @@ def _attribute_name(key: str) -> str:
         raise TypeError(
             f"{key!r} is neither an option nor a known attribute; did you mean {_as_keyword(suggestion, key)!r}?"
         )
-    if len(_ATTRIBUTE_NAMES) < _ESCAPED_COUNT_LIMIT:
+    if plain and len(key) <= _ESCAPED_TEXT_LIMIT and len(_ATTRIBUTE_NAMES) < _ESCAPED_COUNT_LIMIT:
         _ATTRIBUTE_NAMES[key] = name
     return name
 

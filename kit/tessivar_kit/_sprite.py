@@ -91,12 +91,12 @@ class Sprite:
         found = renderer.find(icon)
         if found is None:
             return renderer.placeholder(
-                icon,
+                icon,  # type: ignore[arg-type]
                 size=size,
                 color=color,
                 class_=class_,
                 title=title,
-                **attrs,  # type: ignore[arg-type]
+                **attrs,
             )
         start = renderer.start_tag(size, color, class_, title, attrs)
         for attribute in _STANDALONE_ATTRIBUTES:
