@@ -32,6 +32,50 @@ def test_the_module_level_functions_are_a_renderer_without_defaults():
 
 
 @pytest.mark.parametrize(
+    "icon, options",
+    [
+        ("rocket", {}),
+        (tessivar.ROCKET, {"size": 32, "class_": "x", "title": "Launch"}),
+        ("rocket", {"size": 1.5, "color": "#c00"}),
+        ("rocket", {"colour": "#c00"}),
+        ("rocket", {"title": markupsafe.Markup("<b>Launch</b>")}),
+        ("rocket", {"class": "x", "title": "Launch"}),
+        ("rocket", {"hx_get": "/menu", "data_x": 1}),
+        ("xmpp", {"size": 20}),
+        (tessivar.XMPP, {}),
+    ],
+)
+def test_render_gives_what_a_renderer_without_defaults_gives_and_warns_alike(icon, options):
+    with warnings.catch_warnings(record=True) as by_function:
+        warnings.simplefilter("always")
+        first, again = render(icon, **options), render(icon, **options)
+    with warnings.catch_warnings(record=True) as by_renderer:
+        warnings.simplefilter("always")
+        expected = Renderer().render(icon, **options)
+    assert first == again == expected
+    assert [str(warning.message) for warning in by_function] == 2 * [str(warning.message) for warning in by_renderer]
+    assert all(warning.filename == __file__ for warning in by_function)
+
+
+@pytest.mark.parametrize(
+    ("icon", "options", "error"),
+    [
+        ("acount", {}, UnknownIcon),
+        (3, {}, TypeError),
+        ("rocket", {"size": -1}, ValueError),
+        ("rocket", {"size": True}, ValueError),
+        ("rocket", {"sise": 1}, TypeError),
+    ],
+)
+def test_render_refuses_what_a_renderer_refuses(icon, options, error):
+    with pytest.raises(error) as by_function:
+        render(icon, **options)
+    with pytest.raises(error) as by_renderer:
+        Renderer().render(icon, **options)
+    assert str(by_function.value) == str(by_renderer.value)
+
+
+@pytest.mark.parametrize(
     "defaults, call, expected",
     [
         ({"size": 20, "class_": "icon"}, {}, {"width": "20", "class": "icon"}),

@@ -583,7 +583,10 @@ def _is_xml_text(text: str) -> bool:
 
 DEFAULT_RENDERER = Renderer()
 _render_by_default = DEFAULT_RENDERER.render
+# The default renderer raises for an unknown icon and has no defaults, so
+# render reads and fills its caches directly.
 _rendered_by_default = DEFAULT_RENDERER._rendered
+_starts_by_default = DEFAULT_RENDERER._starts
 
 
 def render(
@@ -620,20 +623,36 @@ def render(
     slug issues a `DeprecationWarning`. A `Renderer` holds a project's
     defaults for the same options.
     """
-    # The default renderer's cache is read here first, under the checks its
-    # own render makes, so that a repeated call costs no second call.
-    if (
-        not attrs
-        and type(icon) in _PLAIN_TYPES
+    # Renderer.render's fast path, spelt out for the default renderer: as a
+    # function of its own, render would otherwise pay a second call on each
+    # call, which a page's template or loop makes for every icon.
+    if attrs or not (
+        type(icon) in _PLAIN_TYPES
         and type(size) in _PLAIN_TYPES
         and (color is None or type(color) is str)
         and (class_ is None or type(class_) is str)
         and (title is None or type(title) is str)
     ):
-        markup = _rendered_by_default.get((icon, size, color, class_, title))
-        if markup is not None:
-            return markup
-    return _render_by_default(icon, size=size, color=color, class_=class_, title=title, **attrs)
+        return _render_by_default(icon, size=size, color=color, class_=class_, title=title, **attrs)
+    key = (icon, size, color, class_, title)
+    rendered = _rendered_by_default
+    markup = rendered.get(key)
+    if markup is not None:
+        return markup
+    found = icon if type(icon) is Icon else find(icon)
+    options = (size, color, class_, title)
+    start = _starts_by_default.get(options)
+    if start is None:
+        start = _remember(_starts_by_default, options, DEFAULT_RENDERER.start_tag(size, color, class_, title, {}))
+    svg = found.svg
+    markup = IconMarkup(start + svg[svg.index(BODY_START, BODY_AFTER) :])
+    if found is not icon and found.deprecated:
+        warn_deprecated(found.slug)
+    elif len(markup) <= _CACHE_LENGTH_LIMIT:
+        if len(rendered) >= _CACHE_COUNT_LIMIT:
+            rendered.clear()
+        rendered[key] = markup
+    return markup
 
 
 def data_uri(
