@@ -163,7 +163,7 @@ def measure_kit(fixtures: pathlib.Path, rounds: int, number: int, import_runs: i
     # it builds the markup as the helper does (benchmarks/page_speed.py
     # times the calls it answers from its cache).
     uncached = "forget(); " + call
-    forget = tessivar_kit.render.__self__._rendered.clear
+    forget = tessivar_kit._render.DEFAULT_RENDERER._rendered.clear
     timings = per_call_ns(
         {
             "render by Icon": (uncached, {"f": tessivar_kit.render, "i": typical, "forget": forget}),

@@ -9,6 +9,8 @@
   a browser shows it. Each line of the directive is an f-string in which
   `render` is the kit's.
 - The gallery page, written by the installed kit into the built site.
+- The search index names each command of the command reference by the
+  command, not by its description.
 """
 
 from __future__ import annotations
@@ -26,6 +28,7 @@ from docutils import nodes
 from docutils.parsers.rst import directives
 from docutils.statemachine import StringList
 from sphinx.application import Sphinx
+from sphinx.environment import BuildEnvironment
 from sphinx.util.docutils import SphinxDirective
 
 DOCS = pathlib.Path(__file__).resolve().parent.parent
@@ -228,10 +231,32 @@ def _write_gallery(app: Sphinx, exception: Exception | None) -> None:
     (pathlib.Path(app.outdir) / GALLERY_FILE).write_text(gallery.page(), encoding="utf-8")
 
 
+def _name_commands_by_command(app: Sphinx, env: BuildEnvironment) -> None:
+    """Indexes each command of the command reference under its name.
+
+    sphinx-argparse gives the search index each command's description as
+    the name to show, which the search page cuts at its last full stop and
+    shows with its quotes and brackets escaped twice, as `&quot;`.
+    """
+    domain = env.domains.get("commands")
+    if domain is None:
+        return
+    data = domain.data
+    data["commands"] = [_by_command(entry) for entry in data["commands"]]
+    for group, entries in data["commands-by-group"].items():
+        data["commands-by-group"][group] = [_by_command(entry) for entry in entries]
+
+
+def _by_command(entry: tuple[Any, ...]) -> tuple[Any, ...]:
+    command, _description, *rest = entry
+    return (command, command, *rest)
+
+
 def setup(app: Sphinx) -> dict[str, Any]:
     app.add_directive("module-reference", ModuleReference)
     app.add_directive("benchmark-report", BenchmarkReport)
     app.add_directive("benchmark-chart", BenchmarkChart)
     app.add_directive("rendered-icons", RenderedIcons)
     app.connect("build-finished", _write_gallery)
+    app.connect("env-updated", _name_commands_by_command)
     return {"parallel_read_safe": True, "parallel_write_safe": True}

@@ -1,9 +1,10 @@
 """Put tessivar's icons on a page, and find the right one.
 
-    >>> from tessivar_kit import render, search
-    >>> render("rocket", size=32, class_="btn-icon", title="Launch")
-    >>> search("gear")[0]
-    < Icon object for slug cog >
+>>> from tessivar_kit import render, search
+>>> render("rocket", size=32, class_="btn-icon", title="Launch")
+'<svg ... width="32" height="32" fill="currentColor" class="btn-icon" role="img"><title>Launch</title><path .../></svg>'
+>>> search("gear")[0]
+< Icon object for slug cog >
 
 `render` gives one `<svg>` element as text that Jinja2, Django, MarkupSafe
 and htmltools insert as it is; `data_uri` gives the same document as a
@@ -15,14 +16,24 @@ make them available to templates. `search`, `suggest` and the functions
 ending in `_of` find icons by what they show and by how the catalogue
 relates them.
 
+Inside IPython and Jupyter, importing the package (or `%load_ext
+tessivar_kit`) makes a bare `tessivar.Icon` display as its picture.
+
 Importing this package costs little: it imports `tessivar` and nothing
 else that the interpreter has not already loaded at start-up. The search
 functions load on first use, and the search index at the first search.
 """
 
+import sys as _sys
+
 from tessivar_kit._icons import UnknownIcon
 from tessivar_kit._render import IconMarkup, Renderer, UnknownIconWarning, data_uri, render
 from tessivar_kit._version import __version__
+
+if "IPython" in _sys.modules:
+    from tessivar_kit._notebook import register_in_running_shell as _register_in_running_shell
+
+    _register_in_running_shell()
 
 TYPE_CHECKING = False
 if TYPE_CHECKING:
@@ -58,6 +69,13 @@ __all__ = [
     "render",
     *sorted(_SEARCH_NAMES),
 ]
+
+
+def load_ipython_extension(ipython: object) -> None:
+    """`%load_ext tessivar_kit`: IPython then displays a `tessivar.Icon` as its picture."""
+    from tessivar_kit._notebook import register
+
+    register(ipython)
 
 
 def __getattr__(name: str) -> object:

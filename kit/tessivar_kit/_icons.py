@@ -87,14 +87,37 @@ def is_slug(text: str) -> bool:
 
 def warn_deprecated(slug: str) -> None:
     """Issues the kit's DeprecationWarning for `slug`, naming the first caller outside the kit."""
+    warn(f"The icon '{slug}' is deprecated.", DeprecationWarning)
+
+
+def warn(message: str, category: type[Warning]) -> None:
+    """Issues a warning naming the first caller outside the kit, or the Jinja template that caller runs.
+
+    A template calls the kit through Jinja's runtime; the warning then
+    names the template's file and line, as Jinja's tracebacks do.
+    """
+    import sys
     import warnings
 
-    warnings.warn(
-        f"The icon '{slug}' is deprecated.",
-        DeprecationWarning,
-        stacklevel=2,
-        skip_file_prefixes=(PACKAGE_DIRECTORY,),
-    )
+    jinja = sys.modules.get("jinja2")
+    frame = sys._getframe(1) if jinja is not None else None
+    while frame is not None and frame.f_code.co_filename.startswith(PACKAGE_DIRECTORY):
+        frame = frame.f_back
+    if frame is not None and jinja is not None and jinja.__file__ is not None:
+        runtime = os.path.dirname(jinja.__file__) + os.sep
+        while frame is not None and frame.f_code.co_filename.startswith(runtime):
+            frame = frame.f_back
+        template = None if frame is None else frame.f_globals.get("__jinja_template__")
+        if template is not None and frame is not None:
+            warnings.warn_explicit(
+                message,
+                category,
+                template.filename or "<template>",
+                template.get_corresponding_lineno(frame.f_lineno),
+                registry=frame.f_globals.setdefault("__warningregistry__", {}),
+            )
+            return
+    warnings.warn(message, category, stacklevel=2, skip_file_prefixes=(PACKAGE_DIRECTORY,))
 
 
 def build() -> "Literal['native', 'pure']":

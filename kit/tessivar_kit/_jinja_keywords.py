@@ -1,9 +1,11 @@
-"""A Jinja extension that compiles `class=` in calls to `icon` and `.use` as `class_=`.
+"""A Jinja extension that compiles `class=` in calls to `icon` and `.use` as `class_=`, and `colour=` as `color=`.
 
 Jinja passes a call's keywords as one dict when any of them is a Python
 keyword, and `class` then reaches `render` through its `**attrs`; as
 `class_` it is an ordinary keyword argument, the fast path. Only the
-call's own keywords are renamed, not those of calls nested in it.
+call's own keywords are renamed, not those of calls nested in it. A
+keyword a typo away from an option or a known attribute is an error when
+the template is compiled, at its line.
 """
 
 from jinja2.exceptions import TemplateSyntaxError
@@ -20,6 +22,9 @@ __all__ = ["ClassKeyword"]
 
 _OPENING = frozenset({"lparen", "lbracket", "lbrace"})
 _CLOSING = frozenset({"rparen", "rbracket", "rbrace"})
+_RENAMED = {"class": "class_", "colour": "color"}
+_SAME = {"class_": " (class and class_ are the same option)", "color": " (color and colour are the same option)"}
+_OPTIONS = frozenset({"size", "color", "class_", "title"})
 
 
 class ClassKeyword(Extension):
@@ -44,13 +49,28 @@ class ClassKeyword(Extension):
                 if brackets:
                     brackets.pop()
             elif keywords is not None and token.type == "name" and stream.current.type == "assign":
-                name = "class_" if token.value == "class" else token.value
+                name = _RENAMED.get(token.value, token.value)
                 if name in keywords:
-                    same = " (class and class_ are the same option)" if name == "class_" else ""
+                    same = _SAME.get(name, "")
                     raise TemplateSyntaxError(
                         f"{name!r} is given twice{same}", token.lineno, stream.name, stream.filename
                     )
+                if name not in _OPTIONS:
+                    _check_spelling(token, stream)
                 keywords.add(name)
                 token = Token(token.lineno, "name", name)
             before_last, last = last, token
             yield token
+
+
+def _check_spelling(token: Token, stream: "TokenStream") -> None:
+    from tessivar_kit._attributes import suggestion_for
+
+    suggestion = suggestion_for(token.value.replace("_", "-"))
+    if suggestion is not None:
+        raise TemplateSyntaxError(
+            f"{token.value!r} is neither an option nor a known attribute; did you mean {suggestion.replace('-', '_')!r}?",
+            token.lineno,
+            stream.name,
+            stream.filename,
+        )

@@ -4,12 +4,12 @@ project's defaults, and the module-level `render` and `data_uri` are those
 of a `Renderer` without any."""
 
 import tessivar
-from tessivar_kit._icons import PACKAGE_DIRECTORY, Icon, UnknownIcon, find, warn_deprecated
+from tessivar_kit._icons import Icon, UnknownIcon, find, warn, warn_deprecated
 
 TYPE_CHECKING = False
 if TYPE_CHECKING:
     from collections.abc import Mapping
-    from typing import Literal, TypeVar
+    from typing import Any, Literal, TypeVar
 
     from htmltools import HTML
 
@@ -50,6 +50,9 @@ _URI_SAFE = (_NAME_CHARS + "~/:=,;").encode()
 _ESCAPED: dict[str, str] = {}
 _ESCAPED_TEXT_LIMIT = 80
 _ESCAPED_COUNT_LIMIT = 1024
+# The names of further attributes already checked, by the keyword each is
+# given as (a plain str); short ones, as many as escaped texts.
+_ATTRIBUTE_NAMES: dict[str, str] = {}
 
 # Each Renderer keeps the markup of its most recent calls, so that a page
 # showing the same icon with the same options again costs a lookup, and the
@@ -101,8 +104,9 @@ class Renderer:
     `data-missing` attribute names the slug, and issues an
     `UnknownIconWarning` naming it and the closest slugs.
 
-        icons = Renderer(size=20, class_="icon", missing="placeholder")
-        icons.render("rocket", title="Launch")
+    >>> icons = Renderer(size=20, class_="icon", missing="placeholder")
+    >>> icons.render("rocket", title="Launch")
+    '<svg ... width="20" height="20" fill="currentColor" class="icon" role="img"><title>Launch</title><path .../></svg>'
 
     The defaults are checked at once: a bad one raises here, as the same
     option given to `render` would.
@@ -122,8 +126,12 @@ class Renderer:
     ) -> None:
         if missing not in MISSING_POLICIES:
             raise ValueError(f"missing must be 'raise' or 'placeholder', not {missing!r}")
+        if "colour" in attrs:
+            color = take_colour(color, attrs)  # type: ignore[assignment]
         if type(attrs.get("class")) is str and class_ is None:
             class_ = attrs.pop("class")  # type: ignore[assignment]
+        if attrs:
+            _check_not_missing(attrs)
         _start_tag(size, color, class_, title, attrs)
         self._size = size
         self._color = color
@@ -176,13 +184,16 @@ class Renderer:
         its slug issues a `DeprecationWarning`.
         """
         if attrs:
+            if "colour" in attrs:
+                color = take_colour(color, attrs)  # type: ignore[assignment]
             # Templates write the class as class=, which replaces class_.
             given = attrs.pop("class", _ABSENT)
-            if attrs or type(given) is not str:
+            if attrs or (given is not _ABSENT and type(given) is not str):
                 if given is not _ABSENT:
                     attrs["class"] = given  # type: ignore[assignment]
                 return self._render_uncached(icon, size, color, class_, title, attrs)
-            class_ = given
+            if type(given) is str:
+                class_ = given
         if not (
             type(icon) in _PLAIN_TYPES
             and type(size) in _PLAIN_TYPES
@@ -287,6 +298,8 @@ class Renderer:
         **attrs: object,
     ) -> IconMarkup:
         """The placeholder drawn for the unknown `slug`, with `render`'s options."""
+        if "colour" in attrs:
+            color = take_colour(color, attrs)
         text = str.__str__(slug)
         shown = text if _is_xml_text(text) else ascii(text)
         start = self.start_tag(size, color, class_, title, {**attrs, "data-missing": shown})
@@ -294,11 +307,7 @@ class Renderer:
 
     @staticmethod
     def warn_missing(error: UnknownIcon) -> None:
-        import warnings
-
-        warnings.warn(
-            f"drawing a placeholder: {error}", UnknownIconWarning, stacklevel=2, skip_file_prefixes=(PACKAGE_DIRECTORY,)
-        )
+        warn(f"drawing a placeholder: {error}", UnknownIconWarning)
 
     def _render_uncached(
         self,
@@ -324,6 +333,16 @@ class Renderer:
             warn_deprecated(found.slug)
         svg = found.svg
         return IconMarkup(start + svg[svg.index(BODY_START, BODY_AFTER) :])
+
+
+def take_colour(color: object, attrs: "dict[str, Any]") -> object:
+    """`color`, or the `colour` taken out of `attrs`: the same option, as SVG has no attribute of that name."""
+    colour = attrs.pop("colour")
+    if colour is None:
+        return color
+    if color is not None:
+        raise TypeError("color and colour are the same option: give one of them")
+    return colour
 
 
 def _remember(cache: "dict[tuple[object, ...], _Text]", key: tuple[object, ...], value: "_Text") -> "_Text":
@@ -476,6 +495,12 @@ def _percent_encoded(text: str) -> str:
 
 
 def _attribute_name(key: str) -> str:
+    """The name the attribute given as `key` is written under; TypeError for a misspelt option or attribute."""
+    plain = type(key) is str
+    if plain:
+        name = _ATTRIBUTE_NAMES.get(key)
+        if name is not None:
+            return name
     name = key.replace("_", "-")
     # The output must stay a namespace-well-formed document on its own, so
     # the only prefix allowed is the predeclared xml: and the namespace
@@ -483,7 +508,32 @@ def _attribute_name(key: str) -> str:
     local = name[4:] if name.startswith("xml:") else name
     if name == "xmlns" or not local or local[0] not in _NAME_START or local.strip(_NAME_CHARS):
         raise ValueError(f"invalid attribute name {key!r}")
+    from tessivar_kit._attributes import suggestion_for
+
+    suggestion = suggestion_for(name)
+    if suggestion is not None:
+        raise TypeError(
+            f"{key!r} is neither an option nor a known attribute; did you mean {_as_keyword(suggestion, key)!r}?"
+        )
+    if plain and len(key) <= _ESCAPED_TEXT_LIMIT and len(_ATTRIBUTE_NAMES) < _ESCAPED_COUNT_LIMIT:
+        _ATTRIBUTE_NAMES[key] = name
     return name
+
+
+def _check_not_missing(attrs: "Mapping[str, object]") -> None:
+    """TypeError for a name a typo away from `missing`, which only a Renderer takes."""
+    from tessivar_kit._attributes import OPTIONS, suggestion_for
+
+    for key in attrs:
+        if suggestion_for(key.replace("_", "-"), (*OPTIONS, "missing")) == "missing":
+            raise TypeError(f"{key!r} is neither an option nor a known attribute; did you mean 'missing'?")
+
+
+def _as_keyword(name: str, key: str) -> str:
+    """`name`, an option or attribute, as a keyword written like `key`: `class_` for `class`, `aria_label`."""
+    if name == "class":
+        return "class_"
+    return name if "-" in key else name.replace("-", "_")
 
 
 def _attribute_value(value: object, key: str) -> str | None:
@@ -532,5 +582,96 @@ def _is_xml_text(text: str) -> bool:
 
 
 DEFAULT_RENDERER = Renderer()
-render = DEFAULT_RENDERER.render
-data_uri = DEFAULT_RENDERER.data_uri
+_render_by_default = DEFAULT_RENDERER.render
+# The default renderer raises for an unknown icon and has no defaults, so
+# render reads and fills its caches directly.
+_rendered_by_default = DEFAULT_RENDERER._rendered
+_starts_by_default = DEFAULT_RENDERER._starts
+
+
+def render(
+    icon: tessivar.Icon | str,
+    /,
+    *,
+    size: int | float | str | None = None,
+    color: str | None = None,
+    class_: str | None = None,
+    title: str | None = None,
+    **attrs: str | int | float | None,
+) -> IconMarkup:
+    """The icon as one `<svg>` element, safe to insert into HTML as it is.
+
+    >>> render("rocket", size=32, class_="btn-icon", title="Launch")
+    '<svg ... width="32" height="32" fill="currentColor" class="btn-icon" role="img"><title>Launch</title><path .../></svg>'
+
+    `icon` is a `tessivar.Icon` or a slug such as "rocket". `size` is a
+    positive number of pixels or a CSS length ("1.5em", "100%"), 24 by
+    default; `color` (or `colour`) sets `fill`, `currentColor` by default;
+    `class_` (or `class`, as templates write it) sets `class`. With a
+    `title`, the icon is an image named by it; without one, it is hidden
+    from assistive technology.
+
+    Every further keyword becomes an attribute, its `_` turned into `-`
+    (`hx_get="/menu"` writes `hx-get`); it replaces an attribute `render`
+    would write, and `None` or `False` leaves the attribute out. A keyword
+    a typo away from an option or from an SVG, HTML or ARIA attribute
+    (`sise`, `aria_lable`) raises `TypeError` naming the one meant. Every
+    value is escaped, except one with `__html__`, which is inserted as that
+    method returns it.
+
+    An unknown slug raises `UnknownIcon`; a deprecated icon reached by its
+    slug issues a `DeprecationWarning`. A `Renderer` holds a project's
+    defaults for the same options.
+    """
+    # Renderer.render's fast path, spelt out for the default renderer: as a
+    # function of its own, render would otherwise pay a second call on each
+    # call, which a page's template or loop makes for every icon.
+    if attrs or not (
+        type(icon) in _PLAIN_TYPES
+        and type(size) in _PLAIN_TYPES
+        and (color is None or type(color) is str)
+        and (class_ is None or type(class_) is str)
+        and (title is None or type(title) is str)
+    ):
+        return _render_by_default(icon, size=size, color=color, class_=class_, title=title, **attrs)
+    key = (icon, size, color, class_, title)
+    rendered = _rendered_by_default
+    markup = rendered.get(key)
+    if markup is not None:
+        return markup
+    found = icon if type(icon) is Icon else find(icon)
+    options = (size, color, class_, title)
+    start = _starts_by_default.get(options)
+    if start is None:
+        start = _remember(_starts_by_default, options, DEFAULT_RENDERER.start_tag(size, color, class_, title, {}))
+    svg = found.svg
+    markup = IconMarkup(start + svg[svg.index(BODY_START, BODY_AFTER) :])
+    if found is not icon and found.deprecated:
+        warn_deprecated(found.slug)
+    elif len(markup) <= _CACHE_LENGTH_LIMIT:
+        if len(rendered) >= _CACHE_COUNT_LIMIT:
+            rendered.clear()
+        rendered[key] = markup
+    return markup
+
+
+def data_uri(
+    icon: tessivar.Icon | str,
+    /,
+    *,
+    size: int | float | str | None = None,
+    color: str | None = None,
+    class_: str | None = None,
+    title: str | None = None,
+    **attrs: str | int | float | None,
+) -> str:
+    """The icon as a percent-encoded `data:image/svg+xml` URI, for CSS and `<img>`.
+
+    >>> data_uri("rocket", color="#0b57d0")
+    'data:image/svg+xml,%3Csvg%20xmlns=%22http://www.w3.org/2000/svg%22%20viewBox=...%20fill=%22%230b57d0%22...'
+
+    It takes what `render` takes and decodes to the same markup, a
+    standalone SVG document. Outside the page's text there is no
+    `currentColor` to take, so give a `color`.
+    """
+    return DEFAULT_RENDERER.data_uri(icon, size=size, color=color, class_=class_, title=title, **attrs)

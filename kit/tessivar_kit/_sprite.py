@@ -1,7 +1,10 @@
 """Sprite sheets: each icon's drawing once per page, and every use of it a reference.
 
-    sprite = Sprite()
-    page = f"<nav>{sprite.use('cog', title='Settings')} {sprite.use('cog')}</nav>{sprite.sheet()}"
+>>> sprite = Sprite()
+>>> sprite.use("cog", title="Settings")
+'<svg width="24" height="24" fill="currentColor" role="img"><title>Settings</title><use href="#tessivar-cog"/></svg>'
+>>> sprite.sheet()
+'<svg ... style="display:none" aria-hidden="true"><symbol id="tessivar-cog" viewBox="0 0 24 24"><path .../></symbol></svg>'
 
 The sheet holds one `<symbol>` per icon used, in the order of first use;
 each use is an `<svg>` element like `render`'s, with a `<use>` element for
@@ -19,6 +22,7 @@ from tessivar_kit._render import (
     IconMarkup,
     Renderer,
     escape,
+    take_colour,
 )
 
 TYPE_CHECKING = False
@@ -79,6 +83,8 @@ class Sprite:
         use only works inside a page, which gives the namespace, and its
         symbol holds the view box.
         """
+        if "colour" in attrs:
+            color = take_colour(color, attrs)  # type: ignore[assignment]
         if type(attrs.get("class")) is str and class_ is None:
             class_ = attrs.pop("class")  # type: ignore[assignment]
         renderer = self._renderer

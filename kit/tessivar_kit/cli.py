@@ -114,7 +114,7 @@ def _main(argv: "Sequence[str] | None") -> int:
     try:
         if sys.stdout is None:
             raise CommandError("tessivar: standard output is closed", IO_ERROR)
-        arguments = _parser().parse_args(sys.argv[1:] if argv is None else list(argv))
+        arguments = _parse(_parser(), sys.argv[1:] if argv is None else list(argv))
         status: int = arguments.run(arguments)
         _flush_output()
         return status
@@ -176,7 +176,7 @@ def _parser() -> _Parser:
         formatter_class=argparse.RawDescriptionHelpFormatter,
     )
     parser.add_argument("--version", action="version", version=f"tessivar {__version__} ({BUILD_NAMES[build()]})")
-    commands = parser.add_subparsers(metavar="COMMAND", parser_class=_Parser, required=True)
+    commands = parser.add_subparsers(dest="command", metavar="COMMAND", parser_class=_Parser)
 
     search = commands.add_parser(
         "search",
@@ -303,6 +303,46 @@ def _parser() -> _Parser:
     _add_prefix_option(check)
     check.set_defaults(run=_run_check)
     return parser
+
+
+def _parse(parser: _Parser, argv: list[str]) -> argparse.Namespace:
+    """The arguments; CommandError for a missing command or an unknown option, which names the closest one."""
+    arguments, unknown = parser.parse_known_args(argv)
+    command = arguments.command
+    if command is None and not unknown:
+        raise CommandError(_overview(parser), BAD_USAGE)
+    if unknown:
+        named = parser if command is None else _commands(parser).choices[command]
+        option = next((text for text in unknown if text.startswith("-") and text != "-"), None)
+        if option is None:
+            raise CommandError(f"{named.prog}: unexpected argument {unknown[0]!r}", BAD_USAGE)
+        import difflib
+
+        options = [text for action in named._actions for text in action.option_strings if text.startswith("--")]
+        close = difflib.get_close_matches(option.partition("=")[0], options, n=1)
+        suggestion = f"; did you mean {close[0]!r}?" if close else f"; '{named.prog} --help' lists its options"
+        raise CommandError(f"{named.prog}: unknown option {option!r}{suggestion}", BAD_USAGE)
+    return arguments
+
+
+def _commands(parser: argparse.ArgumentParser) -> "argparse._SubParsersAction[_Parser]":
+    return next(action for action in parser._actions if isinstance(action, argparse._SubParsersAction))
+
+
+def _overview(parser: argparse.ArgumentParser) -> str:
+    """The usage and each command with its purpose: what the command alone prints."""
+    purposes = [(choice.dest, choice.help or "") for choice in _commands(parser)._choices_actions]
+    width = max(len(name) for name, _ in purposes)
+    return "\n".join(
+        [
+            parser.format_usage().rstrip("\n"),
+            "",
+            "commands:",
+            *(f"  {name:<{width}}  {purpose}" for name, purpose in purposes),
+            "",
+            f"'{parser.prog} COMMAND --help' says more about one, '{parser.prog} --help' about them all.",
+        ]
+    )
 
 
 def _add_prefix_option(parser: argparse.ArgumentParser) -> None:

@@ -18,6 +18,7 @@ PATH_END = '"/>'
 
 
 def icon_count() -> int:
+    """How many icons the gallery shows: every icon of the installed tessivar."""
     return len(_index.load().slugs)
 
 

@@ -1,20 +1,26 @@
 """Icons in Jinja2 templates.
 
-    environment = jinja2.Environment(autoescape=True)
-    tessivar_kit.jinja.install(environment, size=20, class_="icon")
+>>> import jinja2
+>>> import tessivar_kit.jinja
+>>> environment = jinja2.Environment(autoescape=True)
+>>> icons = tessivar_kit.jinja.install(environment, size=20, class_="icon")
 
 Templates then call `icon` with `render`'s arguments, over the defaults
 given to `install` (a `Renderer`'s); `class` works as a keyword in Jinja,
 and costs no more than `class_` (an extension compiles it as `class_`):
 
-    {{ icon("rocket", size=32, class="btn-icon", title="Launch") }}
+>>> page = environment.from_string('{{ icon("rocket", size=32, class="btn-icon", title="Launch") }}')
+>>> page.render()
+'<svg ... width="32" height="32" fill="currentColor" class="btn-icon" role="img"><title>Launch</title><path .../></svg>'
 
 `icon_sprite()` makes a `Sprite` for one rendering of a page, which draws
 each icon once in its sheet:
 
-    {% set sprite = icon_sprite() %}
-    {{ sprite.use("rocket", size=32, class="btn-icon", title="Launch") }}
-    {{ sprite.sheet() }}
+>>> page = environment.from_string(
+...     '{% set sprite = icon_sprite() %}{{ sprite.use("rocket", title="Launch") }}{{ sprite.sheet() }}'
+... )
+>>> page.render()
+'<svg width="20" height="20" ...><title>Launch</title><use href="#tessivar-rocket"/></svg><svg ...><symbol ...></svg>'
 
 The markup is safe under autoescape. Jinja2 itself is not imported here:
 whoever calls `install` has already loaded it.

@@ -97,7 +97,15 @@ def test_info_tells_everything_about_an_icon():
 @pytest.mark.parametrize(
     "arguments, status, message",
     [
-        ((), 2, "tessivar: the following arguments are required: COMMAND"),
+        (("search", "cog", "--limt", "3"), 2, "tessivar search: unknown option '--limt'; did you mean '--limit'?"),
+        (("show", "cog", "--colour=red"), 2, "tessivar show: unknown option '--colour=red'; did you mean '--color'?"),
+        (("--verison",), 2, "tessivar: unknown option '--verison'; did you mean '--version'?"),
+        (
+            ("search", "cog", "--zzz"),
+            2,
+            "tessivar search: unknown option '--zzz'; 'tessivar search --help' lists its options",
+        ),
+        (("info", "cog", "extra"), 2, "tessivar info: unexpected argument 'extra'"),
         (("find", "x"), 2, "tessivar: argument COMMAND: invalid choice: 'find'"),
         (("search",), 2, "tessivar search: the following arguments are required: WORD"),
         (
@@ -170,6 +178,22 @@ def test_icons_are_named_by_slug_or_constant(tmp_path, name):
     assert run_command("info", name).stdout.splitlines()[0].split() == ["slug", "account-outline"]
     assert run_command("show", name).stdout == str(render("account-outline")) + "\n"
     assert run_command("export", name, "-o", str(tmp_path)).stdout == f"{tmp_path / 'account-outline.svg'}\n"
+
+
+def test_the_command_alone_lists_the_commands_with_their_purposes():
+    result = run_command()
+    assert result.returncode == 2 and result.stdout == ""
+    lines = result.stderr.splitlines()
+    assert lines[0] == "usage: tessivar [-h] [--version] COMMAND ..."
+    listed = {
+        line.split()[0]: " ".join(line.split()[1:])
+        for line in lines[lines.index("commands:") + 1 :]
+        if line.startswith("  ")
+    }
+    assert list(listed) == ["search", "categories", "info", "show", "export", "gallery", "sprite", "check"]
+    assert listed["search"] == "find icons by what they show"
+    assert all(listed.values())
+    assert lines[-1] == "'tessivar COMMAND --help' says more about one, 'tessivar --help' about them all."
 
 
 @pytest.mark.parametrize("command", [[], ["search"], ["categories"], ["info"], ["gallery"]])

@@ -148,14 +148,16 @@ def test_the_page_takes_the_index_contract_from_the_kit(gallery):
         assert spelled not in script
 
 
-def test_cards_come_in_natural_order_with_names_wrapping_at_underscores(page):
+def test_cards_come_in_natural_order_with_slugs_wrapping_at_hyphens_then_constants(page):
     deprecated = {icon.slug for icon in reference_catalogue() if icon.deprecated}
     expected = [slug for slug in reference_natural_order() if slug not in deprecated]
     slugs = card_slugs(page)
     assert slugs == expected[: len(slugs)]
     assert slugs.index("access-point-network") < slugs.index("access-point-network-off")
-    name = page.locator('#rows .card[data-slug="access-point-network-off"] .name')
-    assert name.inner_html() == "ACCESS_<wbr>POINT_<wbr>NETWORK_<wbr>OFF"
+    card = page.locator('#rows .card[data-slug="access-point-network-off"]')
+    assert card.locator(".name").inner_html() == "access-<wbr>point-<wbr>network-<wbr>off"
+    assert card.locator(".constant").inner_text() == "ACCESS_POINT_NETWORK_OFF"
+    assert card.inner_text().split() == ["access-point-network-off", "ACCESS_POINT_NETWORK_OFF"]
 
 
 def test_category_filter(page):
@@ -207,6 +209,7 @@ def test_each_copy_action_fills_the_clipboard(page):
         "SVG": tessivar.ACCOUNT.svg,
         "Python": "tessivar_kit.render(tessivar.ACCOUNT, size=32)",
         "Jinja": '{{ icon("account", size=32) }}',
+        "Django": '{% icon "account" size=32 %}',
     }
     for button, text in expected.items():
         dialog.get_by_role("button", name=button, exact=True).click()
@@ -220,9 +223,14 @@ def test_each_copy_action_fills_the_clipboard(page):
     page.get_by_label("Size").fill("24")
     page.get_by_label("Colour").fill("#336699")
     page.locator('#rows .card[data-slug="account"]').click()
-    dialog.get_by_role("button", name="Python").click()
-    page.wait_for_function("document.getElementById('toast').textContent.startsWith('Copied')")
-    assert clipboard(page) == 'tessivar_kit.render(tessivar.ACCOUNT, color="#336699")'
+    for button, text in {
+        "Python": 'tessivar_kit.render(tessivar.ACCOUNT, color="#336699")',
+        "Django": '{% icon "account" color="#336699" %}',
+    }.items():
+        dialog.get_by_role("button", name=button).click()
+        page.wait_for_function("document.getElementById('toast').textContent.startsWith('Copied')")
+        assert clipboard(page) == text, button
+        page.evaluate("document.getElementById('toast').textContent = ''")
 
 
 def test_the_size_changed_as_the_details_close_leaves_them_closed(page):

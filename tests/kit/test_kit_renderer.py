@@ -1,5 +1,6 @@
 """Renderer (a project's defaults, the missing-icon policy, the caches), Sprite, and htmltools."""
 
+import inspect
 import re
 import warnings
 import xml.etree.ElementTree as ElementTree
@@ -20,8 +21,58 @@ def attributes(markup):
 
 
 def test_the_module_level_functions_are_a_renderer_without_defaults():
-    assert isinstance(render.__self__, Renderer) and render.__self__ is tessivar_kit.data_uri.__self__
     assert Renderer().render("cog", size=20, title="T") == render("cog", size=20, title="T")
+    assert Renderer().data_uri("cog", data_x="1") == tessivar_kit.data_uri("cog", data_x="1")
+    assert render("cog", size=20) is render("cog", size=20)  # from the default renderer's cache
+    # Functions of their own, with their own help, not a bound method's.
+    for function in (render, tessivar_kit.data_uri):
+        assert inspect.isfunction(function) and function.__module__ == "tessivar_kit._render"
+        assert function.__doc__ != getattr(Renderer, function.__name__).__doc__
+        assert inspect.signature(function) == inspect.signature(getattr(Renderer(), function.__name__))
+
+
+@pytest.mark.parametrize(
+    "icon, options",
+    [
+        ("rocket", {}),
+        (tessivar.ROCKET, {"size": 32, "class_": "x", "title": "Launch"}),
+        ("rocket", {"size": 1.5, "color": "#c00"}),
+        ("rocket", {"colour": "#c00"}),
+        ("rocket", {"title": markupsafe.Markup("<b>Launch</b>")}),
+        ("rocket", {"class": "x", "title": "Launch"}),
+        ("rocket", {"hx_get": "/menu", "data_x": 1}),
+        ("xmpp", {"size": 20}),
+        (tessivar.XMPP, {}),
+    ],
+)
+def test_render_gives_what_a_renderer_without_defaults_gives_and_warns_alike(icon, options):
+    with warnings.catch_warnings(record=True) as by_function:
+        warnings.simplefilter("always")
+        first, again = render(icon, **options), render(icon, **options)
+    with warnings.catch_warnings(record=True) as by_renderer:
+        warnings.simplefilter("always")
+        expected = Renderer().render(icon, **options)
+    assert first == again == expected
+    assert [str(warning.message) for warning in by_function] == 2 * [str(warning.message) for warning in by_renderer]
+    assert all(warning.filename == __file__ for warning in by_function)
+
+
+@pytest.mark.parametrize(
+    ("icon", "options", "error"),
+    [
+        ("acount", {}, UnknownIcon),
+        (3, {}, TypeError),
+        ("rocket", {"size": -1}, ValueError),
+        ("rocket", {"size": True}, ValueError),
+        ("rocket", {"sise": 1}, TypeError),
+    ],
+)
+def test_render_refuses_what_a_renderer_refuses(icon, options, error):
+    with pytest.raises(error) as by_function:
+        render(icon, **options)
+    with pytest.raises(error) as by_renderer:
+        Renderer().render(icon, **options)
+    assert str(by_function.value) == str(by_renderer.value)
 
 
 @pytest.mark.parametrize(

@@ -267,6 +267,19 @@ def test_django_names_an_empty_or_missing_icon_variable(django_engine, source, m
         ("{% icon %}", "'icon' needs an icon"),
         ('{% icon "cog" 32 %}', "'icon' takes NAME=VALUE options after the icon, not '32'"),
         ('{% icon "cog" size=1 size=2 %}', "'icon' is given 'size' twice"),
+        ('{% icon "cog" colour="red" color="red" %}', "'icon' is given 'color' twice"),
+        (
+            '{% icon "cog" sise=32 %}',
+            "'icon' is given 'sise', neither an option nor a known attribute; did you mean 'size'?",
+        ),
+        (
+            '{% icon "cog" aria_lable="Settings" %}',
+            "'icon' is given 'aria_lable', neither an option nor a known attribute; did you mean 'aria_label'?",
+        ),
+        (
+            '{% icon "cog" sprit=s %}',
+            "'icon' is given 'sprit', neither an option nor a known attribute; did you mean 'sprite'?",
+        ),
     ],
 )
 def test_django_tag_syntax_errors_are_named(django_engine, source, message):
@@ -371,3 +384,61 @@ def test_jinja_refuses_class_and_class_in_one_call(jinja):
     with pytest.raises(jinja2.TemplateSyntaxError, match="'class_' is given twice") as raised:
         jinja.from_string('<p>\n{{ icon("cog", class_="a",\n class="b") }}</p>')
     assert raised.value.lineno == 3
+
+
+def test_templates_take_colour_and_pass_htmx_and_alpine_attributes_through(jinja, django_engine):
+    expected = render("cog", color="#c00", hx_get="/menu", hx_target="#menu", x_data="{open: false}", data_id="7")
+    jinja_page = jinja.from_string(
+        '{{ icon("cog", colour="#c00", hx_get="/menu", hx_target="#menu", x_data="{open: false}", data_id="7") }}'
+    ).render()
+    django_page = render_django(
+        django_engine,
+        '{% icon "cog" colour="#c00" hx_get="/menu" hx_target="#menu" x_data="{open: false}" data_id="7" %}',
+    )
+    assert jinja_page == django_page == expected
+    assert 'hx-get="/menu"' in expected and 'x-data="{open: false}"' in expected and 'fill="#c00"' in expected
+    assert jinja.compile('{{ icon("cog", colour="red") }}', raw=True).count("color='red'") == 1
+
+
+@pytest.mark.parametrize(
+    "source, message",
+    [
+        ('{{ icon("cog", sise=32) }}', "'sise' is neither an option nor a known attribute; did you mean 'size'?"),
+        ('{{ icon("cog", clas="x") }}', "'clas' is neither an option nor a known attribute; did you mean 'class'?"),
+        (
+            '{{ sprite.use("cog", strok_width=2) }}',
+            "'strok_width' is neither an option nor a known attribute; did you mean 'stroke_width'?",
+        ),
+        (
+            '{{ icon("cog", colour="red", color="red") }}',
+            "'color' is given twice (color and colour are the same option)",
+        ),
+    ],
+)
+def test_jinja_refuses_a_misspelt_name_at_its_line(jinja, source, message):
+    jinja2 = pytest.importorskip("jinja2")
+    with pytest.raises(jinja2.TemplateSyntaxError, match=f"^{re.escape(message)}$") as raised:
+        jinja.from_string("<p>\n" + source + "</p>")
+    assert raised.value.lineno == 2
+
+
+@pytest.mark.parametrize("mode", ["sync", "async"])
+def test_jinja_warnings_name_the_template_file_and_line(tmp_path, mode):
+    jinja2 = pytest.importorskip("jinja2")
+    import tessivar_kit.jinja
+
+    (tmp_path / "page.html").write_text(
+        '{% set sprite = icon_sprite() %}<p>\n{{ icon("acount") }}\n{{ sprite.use("xmpp") }}\n</p>', encoding="utf-8"
+    )
+    environment = jinja2.Environment(
+        autoescape=True, loader=jinja2.FileSystemLoader(tmp_path), enable_async=mode == "async"
+    )
+    tessivar_kit.jinja.install(environment, missing="placeholder")
+    template = environment.get_template("page.html")
+    with pytest.warns(Warning) as caught:
+        asyncio.run(template.render_async()) if mode == "async" else template.render()
+    page = str(tmp_path / "page.html")
+    assert [(warning.category, warning.filename, warning.lineno) for warning in caught] == [
+        (UnknownIconWarning, page, 2),
+        (DeprecationWarning, page, 3),
+    ]

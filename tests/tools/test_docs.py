@@ -1,6 +1,11 @@
 """The documentation site, built as tools/docs builds it, and opened in headless Chromium."""
 
+import doctest
+import html
 import html.parser
+import importlib
+import inspect
+import json
 import re
 import subprocess
 import sys
@@ -64,6 +69,160 @@ def test_the_api_reference_has_every_public_name(site):
         assert name in text, name
     assert "The icon whose slug is exactly" in text  # from the stub's docstring
     assert "AB_TESTING" in text and "ZODIAC_VIRGO" not in text
+
+
+def documented():
+    """The kit's objects that docs/api.md documents from their docstrings, by dotted name."""
+    names = []
+    for line in (REPO / "docs" / "api.md").read_text(encoding="utf-8").splitlines():
+        directive = re.match(r"\.\. auto(\w+):: (tessivar_kit\S*)$", line)
+        members = re.match(r"\s+:members: (.+)$", line)
+        if directive:
+            names.append(directive.group(2))
+        elif members and names:
+            names += [f"{names[-1]}.{member.strip()}" for member in members.group(1).split(",")]
+    return names
+
+
+def resolve(name):
+    module_name, _, attribute = name.partition(".")
+    target = importlib.import_module(module_name)
+    for part in attribute.split(".") if attribute else []:
+        try:
+            target = getattr(target, part)
+        except AttributeError:
+            target = importlib.import_module(f"{target.__name__}.{part}")
+    return target
+
+
+def signature_shown(site_page, name):
+    """The parameters of `name`'s signature on the page, each as "name" or "name=default", with "/" and "*"."""
+    found = re.search(rf'<dt class="sig sig-object py" id="{re.escape(name)}">(.*?)</dt>', site_page, re.DOTALL)
+    assert found, f"{name} has no entry in the reference"
+    parameters = []
+    for shown in re.findall(r'<em class="sig-param">(.*?)</em>', found.group(1), re.DOTALL):
+        text = html.unescape(re.sub(r"<[^>]+>", "", shown))
+        parameter, _, default = text.partition(" = ")
+        parameter = parameter.split(":")[0].strip()
+        parameters.append(f"{parameter}={default}" if default else parameter)
+    return parameters
+
+
+def signature_of(target, name):
+    """The same list from `inspect.signature`; a method's without `self`, as it is called."""
+    owner_name, _, attribute = name.rpartition(".")
+    owner = resolve(owner_name)
+    if inspect.isclass(owner) and not isinstance(inspect.getattr_static(owner, attribute), staticmethod):
+        target = getattr(owner.__new__(owner), attribute)
+    parameters, kinds = [], []
+    for parameter in inspect.signature(target).parameters.values():
+        kind = parameter.kind
+        if kinds and kinds[-1] is parameter.POSITIONAL_ONLY and kind is not parameter.POSITIONAL_ONLY:
+            parameters.append("/")
+        if kind is parameter.KEYWORD_ONLY and parameter.VAR_POSITIONAL not in kinds and "*" not in parameters:
+            parameters.append("*")
+        stars = {parameter.VAR_POSITIONAL: "*", parameter.VAR_KEYWORD: "**"}.get(kind, "")
+        default = "" if parameter.default is parameter.empty else f"={parameter.default!r}"
+        parameters.append(f"{stars}{parameter.name}{default}")
+        kinds.append(kind)
+    if kinds and kinds[-1] is inspect.Parameter.POSITIONAL_ONLY:
+        parameters.append("/")
+    return parameters
+
+
+def test_every_signature_in_the_reference_is_the_callable_s_own(site):
+    page = (site / "api.html").read_text(encoding="utf-8")
+    names = documented()
+    public = [f"tessivar_kit.{name}" for name in tessivar_kit.__all__ if callable(getattr(tessivar_kit, name))]
+    assert set(public) <= set(names)
+    checked = 0
+    for name in names:
+        target = resolve(name)
+        if not callable(target) or inspect.ismodule(target):
+            continue
+        try:
+            expected = signature_of(target, name)
+        except ValueError:  # a built-in's signature, as for IconMarkup (a str)
+            continue
+        assert signature_shown(page, name) == expected, name
+        checked += 1
+    assert checked >= len(public)
+
+
+def test_the_reference_shows_each_docstring_example_as_code(site):
+    page = (site / "api.html").read_text(encoding="utf-8")
+    code = [
+        " ".join(html.unescape(re.sub(r"<[^>]+>", "", block)).split())
+        for block in re.findall(r"<pre>(.*?)</pre>", page, re.DOTALL)
+    ]
+    examples = 0
+    for name in documented():
+        docstring = inspect.cleandoc(resolve(name).__doc__ or "")
+        # An indented block would be shown as a quotation of prose, with curly quotes.
+        assert not re.search(r"^[ \t]+\S", docstring, re.MULTILINE), name
+        for example in doctest.DocTestParser().get_examples(docstring):
+            first = " ".join(example.source.splitlines()[0].split())
+            assert any(first in block for block in code), (name, first)
+            examples += 1
+    assert examples >= 5
+
+
+DOCTESTS = """
+import doctest, importlib, json, pkgutil, warnings
+import django
+from django.conf import settings
+
+settings.configure(
+    INSTALLED_APPS=["tessivar_kit"],
+    TEMPLATES=[{"BACKEND": "django.template.backends.django.DjangoTemplates"}],
+)
+django.setup()
+import tessivar_kit
+
+results = {}
+for name in ["tessivar_kit", *(info.name for info in pkgutil.walk_packages(tessivar_kit.__path__, "tessivar_kit."))]:
+    if name != "tessivar_kit.__main__":
+        module = importlib.import_module(name)
+        results[name] = list(doctest.testmod(module, optionflags=doctest.ELLIPSIS))
+print(json.dumps(results))
+"""
+
+
+def test_every_docstring_example_runs():
+    pytest.importorskip("django")
+    pytest.importorskip("jinja2")
+    result = subprocess.run([sys.executable, "-c", DOCTESTS], capture_output=True, text=True, timeout=300)
+    assert result.returncode == 0, result.stderr[-4000:]
+    *report, last = result.stdout.splitlines()
+    results = json.loads(last)
+    assert all(failed == 0 for failed, _ in results.values()), "\n".join(report)[-8000:]
+    tried = {name for name, (_, attempted) in results.items() if attempted}
+    assert {
+        "tessivar_kit",
+        "tessivar_kit._render",
+        "tessivar_kit.jinja",
+        "tessivar_kit.templatetags.tessivar_icons",
+    } <= tried
+
+
+def test_search_results_show_text_not_entities(site):
+    index = (site / "searchindex.js").read_text(encoding="utf-8")
+    data = json.loads(index[index.index("(") + 1 : index.rindex(")")])
+    names = [name for prefix, entries in data["objects"].items() for name in [prefix, *(entry[4] for entry in entries)]]
+    names += list(data["titles"]) + list(data["alltitles"])
+    assert not [name for name in names if html.unescape(name) != name]
+    assert "tessivar check" in [entry[4] for entry in data["objects"][""]]
+
+
+@pytest.mark.browser
+def test_the_search_page_shows_results_as_text(site, browser):
+    page = browser.new_page(viewport={"width": 1280, "height": 900})
+    page.goto((site / "search.html").as_uri() + "?q=check")
+    page.wait_for_function("document.querySelector('#search-results .search-summary')?.textContent.includes('found')")
+    results = page.locator("#search-results li").all_inner_texts()
+    page.close()
+    assert any(result.startswith("tessivar check") for result in results), results
+    assert not [result for result in results if re.search(r"&(quot|#x27|lt|gt|amp);", result)]
 
 
 def test_the_version_is_the_package_version(site):

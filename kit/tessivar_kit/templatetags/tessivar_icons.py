@@ -1,11 +1,15 @@
 """Icons in Django templates, loaded with `{% load tessivar_icons %}` once
 `"tessivar_kit"` is in `INSTALLED_APPS`.
 
-    {% icon "rocket" size=32 class="btn-icon" title="Launch" %}
-
-    {% icon_sprite as sprite %}
-    {% icon "rocket" size=32 class="btn-icon" title="Launch" sprite=sprite %}
-    {{ sprite.sheet }}
+>>> from django.template import Context, Template
+>>> Template('{% load tessivar_icons %}{% icon "rocket" size=32 class="btn-icon" title="Launch" %}').render(Context())
+'<svg ... width="32" height="32" fill="currentColor" class="btn-icon" role="img"><title>Launch</title><path .../></svg>'
+>>> page = Template(
+...     "{% load tessivar_icons %}{% icon_sprite as sprite %}"
+...     '{% icon "rocket" title="Launch" sprite=sprite %}{{ sprite.sheet }}'
+... )
+>>> page.render(Context())
+'<svg width="24" ...><title>Launch</title><use href="#tessivar-rocket"/></svg><svg ...><symbol ...></svg>'
 
 `icon` takes `render`'s arguments, over the defaults of the TESSIVAR_KIT
 setting; any of them may be a template variable. With `sprite=`, the icon
@@ -29,6 +33,9 @@ if TYPE_CHECKING:
     from django.template.base import FilterExpression, Parser, Token  # type: ignore[import-untyped]
 
 register = template.Library()
+
+_RENAMED = {"class": "class_", "colour": "color"}
+_OPTIONS = frozenset({"size", "color", "class_", "title", "sprite"})
 
 
 class EmptyIconName(UnknownIcon):
@@ -90,13 +97,27 @@ def icon(parser: "Parser", token: "Token") -> IconNode:
         name, equals, value = bit.partition("=")
         if not equals or not name.isidentifier():
             raise template.TemplateSyntaxError(f"{bits[0]!r} takes NAME=VALUE options after the icon, not {bit!r}")
-        # class is what templates write; render calls it class_.
-        name = "class_" if name == "class" else name
+        # class is what templates write; render calls it class_. colour is color.
+        name = _RENAMED.get(name, name)
         if name in options:
             raise template.TemplateSyntaxError(f"{bits[0]!r} is given {name!r} twice")
+        if name not in _OPTIONS:
+            _check_spelling(bits[0], name)
         options[name] = parser.compile_filter(value)
     sprite = options.pop("sprite", None)
     return IconNode(parser.compile_filter(bits[1]), options, sprite)
+
+
+def _check_spelling(tag: str, name: str) -> None:
+    """A name a typo away from an option or a known attribute is an error when the template is compiled."""
+    from tessivar_kit._attributes import OPTIONS, suggestion_for
+
+    suggestion = suggestion_for(name.replace("_", "-"), (*OPTIONS, "sprite"))
+    if suggestion is not None:
+        raise template.TemplateSyntaxError(
+            f"{tag!r} is given {name!r}, neither an option nor a known attribute; "
+            f"did you mean {suggestion.replace('-', '_')!r}?"
+        )
 
 
 def icon_sprite(href: str | None = None, prefix: str = "tessivar-") -> Sprite:
