@@ -285,7 +285,8 @@ def _parser() -> _Parser:
         "check",
         help="check the icons a project's templates and code use",
         description='Find the icons that Jinja and Django templates and Python files name: icon("cog"), '
-        '{% icon "cog" %}, sprite.use("cog"), render("cog") and tessivar.COG. Report each unknown or '
+        '{% icon "cog" %}, sprite.use("cog"), render("cog"), qt.icon("cog"), IconField(default="cog") and '
+        "tessivar.COG. Report each unknown or "
         "deprecated one as FILE:LINE:COL: message; exit 1 if there is any. Icons named by a variable are "
         "counted, never guessed.",
     )
