@@ -171,7 +171,7 @@ class _PythonReferences(ast.NodeVisitor):
             module, _, adapter = alias.name.partition(".")
             if alias.name == "tessivar_kit" or (module == "tessivar_kit" and alias.asname is None):
                 self.kit_modules.add(alias.asname or module)
-            elif module == "tessivar_kit":
+            elif module == "tessivar_kit" and alias.asname is not None:
                 self.adapters[alias.asname] = adapter
             elif alias.name == "tessivar":
                 self.icon_modules.add(alias.asname or alias.name)

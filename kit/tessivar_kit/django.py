@@ -193,7 +193,7 @@ class IconPicker(forms.TextInput):  # type: ignore[misc]
         element_id = (attrs or {}).get("id") or self.attrs.get("id") or ""
         slug = self.format_value(value)
         try:
-            preview = _django.renderer().render(find(slug), size=24) if slug else ""  # type: ignore[arg-type]
+            preview = _django.renderer().render(find(slug), size=24) if slug else ""
         except (UnknownIcon, TypeError):
             preview = ""
         markup: str = format_html(

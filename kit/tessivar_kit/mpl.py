@@ -31,9 +31,16 @@ except ImportError as error:
         name=error.name,
     ) from None
 
+TYPE_CHECKING = False
+if TYPE_CHECKING:
+    from typing import Any
+
 __all__ = ["marker"]
 
 _HALF_BOX = 12.0
+_MOVETO, _LINETO, _CURVE3, _CURVE4, _CLOSEPOLY = (
+    int(code) for code in (Path.MOVETO, Path.LINETO, Path.CURVE3, Path.CURVE4, Path.CLOSEPOLY)
+)
 _PATH_DATA = ' d="'
 # Each icon's path, made once: a plot asks for the same few markers again and again.
 _MARKERS: dict[str, Path] = {}
@@ -64,32 +71,33 @@ def _outline(svg: str) -> Path:
     data_start = svg.index(_PATH_DATA, start) + len(_PATH_DATA)
     data = svg[data_start : svg.index('"', data_start)]
     points: list[complex] = [complex(0, 2 * _HALF_BOX), complex(2 * _HALF_BOX, 0)]
-    codes: list[int] = [Path.MOVETO, Path.MOVETO]
+    codes: list[int] = [_MOVETO, _MOVETO]
     subpath_start = 0j
+    segment: Any
     for segment in parse_path(data):
         # By exact type: the segments' classes are abstract base classes, whose isinstance is slow.
         kind = type(segment)
         if kind is Move:
             subpath_start = segment.end
             points.append(segment.end)
-            codes.append(Path.MOVETO)
+            codes.append(_MOVETO)
         elif kind is Close:
             points.append(subpath_start)
-            codes.append(Path.CLOSEPOLY)
+            codes.append(_CLOSEPOLY)
         elif kind is CubicBezier:
             points += (segment.control1, segment.control2, segment.end)
-            codes += (Path.CURVE4, Path.CURVE4, Path.CURVE4)
+            codes += (_CURVE4, _CURVE4, _CURVE4)
         elif kind is QuadraticBezier:
             points += (segment.control, segment.end)
-            codes += (Path.CURVE3, Path.CURVE3)
+            codes += (_CURVE3, _CURVE3)
         elif kind is Arc and hasattr(segment, "center"):
             curve = _arc(segment)
             points += curve
-            codes += [Path.CURVE4] * len(curve)
+            codes += [_CURVE4] * len(curve)
         elif kind is Line or kind is Arc:
             # An arc without a centre has no radius or no length: SVG draws it as a line.
             points.append(segment.end)
-            codes.append(Path.LINETO)
+            codes.append(_LINETO)
         else:
             raise TypeError(f"unexpected path segment {segment!r}")
     vertices = numpy.empty((len(points), 2))
@@ -104,7 +112,7 @@ def _arc(arc: Arc) -> list[complex]:
     """The arc as cubic Béziers: the points after its start, three a curve."""
     turn = arc.delta
     first, last = (arc.theta, arc.theta + turn) if turn >= 0 else (arc.theta + turn, arc.theta)
-    unit = Path.arc(first, last).vertices
+    unit = numpy.asarray(Path.arc(first, last).vertices)
     if turn < 0:
         unit = unit[::-1]
     scale = arc.radius_scale
