@@ -1,6 +1,6 @@
 """Icons in Django models and forms: `IconField` stores an icon's slug and
 shows as the icon in templates; its form field is an `IconPicker`, a text
-input that searches the icons as the editor types.
+input that searches the icons as the editor types::
 
     from tessivar_kit.django import IconField
 
@@ -12,7 +12,7 @@ input that searches the icons as the editor types.
 The picker searches in the page with the gallery's index and search, which
 it loads as static files. `"tessivar_kit"` in `INSTALLED_APPS` serves its
 script and style; the search and the index are made from the installed
-tessivar, so they come through a finder of their own:
+tessivar, so they come through a finder of their own::
 
     STATICFILES_FINDERS = [
         "django.contrib.staticfiles.finders.FileSystemFinder",
