@@ -218,7 +218,8 @@ class StaticFinder(BaseFinder):  # type: ignore[misc]
         return []
 
     def find(self, path: str, find_all: bool = False, **kwargs: "Any") -> "str | list[str]":
-        if path not in _static_files():
+        # Known by name, so that looking up the project's other files makes nothing.
+        if path not in (SEARCH_SCRIPT, PICKER_DATA):
             return []
         found = _storage().path(path)
         return [found] if find_all or kwargs.get("all") else found

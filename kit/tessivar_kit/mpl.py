@@ -22,7 +22,6 @@ from tessivar_kit._render import BODY_AFTER, BODY_START
 try:
     import numpy
     from matplotlib.path import Path
-    from matplotlib.transforms import Affine2D
     from svg.path import Arc, Close, CubicBezier, Line, Move, QuadraticBezier, parse_path
 except ImportError as error:
     raise ModuleNotFoundError(
@@ -113,17 +112,12 @@ def _arc(arc: Arc) -> list[complex]:
     turn = arc.delta
     first, last = (arc.theta, arc.theta + turn) if turn >= 0 else (arc.theta + turn, arc.theta)
     unit = numpy.asarray(Path.arc(first, last).vertices)
-    if turn < 0:
-        unit = unit[::-1]
+    unit = unit[1:] if turn >= 0 else unit[::-1][1:]
+    # The unit circle's arc, stretched to the arc's radii, turned by its rotation, moved to its centre.
     scale = arc.radius_scale
-    placed = (
-        Affine2D()
-        .scale(arc.radius.real * scale, arc.radius.imag * scale)
-        .rotate_deg(arc.rotation)
-        .translate(arc.center.real, arc.center.imag)
-        .transform(unit[1:])
-    )
-    curve = [complex(x, y) for x, y in placed]
+    turned = numpy.exp(1j * numpy.radians(arc.rotation))
+    points = (unit[:, 0] * (arc.radius.real * scale) + 1j * unit[:, 1] * (arc.radius.imag * scale)) * turned
+    curve: list[complex] = (points + arc.center).tolist()
     # The curve's last point is the arc's end, within rounding: the path continues from there.
     curve[-1] = arc.end
     return curve
