@@ -76,9 +76,7 @@ def measure(quick: bool) -> dict:
         from tessivar_kit import mpl
 
         figures["mpl.marker, first call (µs, median)"] = _first_calls_us(mpl.marker, mpl._MARKERS.clear, icons)
-        figures["mpl.marker, repeated (µs)"] = _repeated_call_us(
-            "marker('rocket')", {"marker": mpl.marker}, number
-        )
+        figures["mpl.marker, repeated (µs)"] = _repeated_call_us("marker('rocket')", {"marker": mpl.marker}, number)
     except ImportError:
         pass
     try:
@@ -110,8 +108,7 @@ def _picker_bytes() -> dict:
     total = own + sum(len(content) for content in made.values())
     return {
         "picker static files (KB)": total / 1e3,
-        "  of which the icons' path data (KB)": (total - own - len(made[kit_django.SEARCH_SCRIPT])) / 1e3
-        - index / 1e3,
+        "  of which the icons' path data (KB)": (total - own - len(made[kit_django.SEARCH_SCRIPT])) / 1e3 - index / 1e3,
         "  of which its own and the search's code (KB)": (own + len(made[kit_django.SEARCH_SCRIPT])) / 1e3,
         "gallery page's index (KB)": index / 1e3,
     }

@@ -20,8 +20,7 @@ try:
     from PySide6.QtSvg import QSvgRenderer
 except ImportError as error:
     raise ModuleNotFoundError(
-        f"tessivar_kit.qt needs PySide6, which the extra 'tessivar[qt]' installs: pip install 'tessivar[qt]' "
-        f"({error})",
+        f"tessivar_kit.qt needs PySide6, which the extra 'tessivar[qt]' installs: pip install 'tessivar[qt]' ({error})",
         name="PySide6",
     ) from None
 
@@ -35,7 +34,9 @@ _MODES = {
 }
 
 
-def icon(icon: tessivar.Icon | str, color: "QColor | Qt.GlobalColor | str | None" = None, size: int | None = None) -> QIcon:
+def icon(
+    icon: tessivar.Icon | str, color: "QColor | Qt.GlobalColor | str | None" = None, size: int | None = None
+) -> QIcon:
     """The icon as a `QIcon`, drawn from its SVG whenever Qt paints it.
 
     `icon` is a `tessivar.Icon` or a slug. With `color=None` the icon takes

@@ -120,7 +120,12 @@ print(json.dumps(facts))
     assert facts["deconstructed"] == ["tessivar_kit.django.IconField", [], {"default": "bookshelf"}]
     # The input holds the slug as text, beside the icon drawn by render.
     assert 'value="rocket"' in facts["form input"] and tessivar_kit.render("rocket", size=24) in facts["form input"]
-    for attribute in ('role="combobox"', 'aria-expanded="false"', 'aria-controls="id_icon_icons"', 'id="id_icon_icons"'):
+    for attribute in (
+        'role="combobox"',
+        'aria-expanded="false"',
+        'aria-controls="id_icon_icons"',
+        'id="id_icon_icons"',
+    ):
         assert attribute in facts["form input"], attribute
 
 
@@ -149,7 +154,9 @@ print(client.get("/admin/shelf/shelf/add/").content.decode())
 def test_collectstatic_copies_the_gallerys_search_and_index(site):
     root, _ = site
     static = root / "static" / "tessivar_kit"
-    assert {"picker.js", "picker.css", "picker-search.js", "picker-data.json"} <= {path.name for path in static.iterdir()}
+    assert {"picker.js", "picker.css", "picker-search.js", "picker-data.json"} <= {
+        path.name for path in static.iterdir()
+    }
     assert gallery.search_script() in (static / "picker-search.js").read_text()
     data = json.loads((static / "picker-data.json").read_text())
     page_data = json.loads(json.dumps(gallery.page_data()))

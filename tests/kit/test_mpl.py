@@ -82,7 +82,9 @@ def test_a_sample_draws_as_resvg_draws_the_svg(icons):
 def test_arcs_turn_the_way_the_svg_says():
     # A half disc below the line y = 12 (y downwards), then one above: swept either way.
     for data, below in [("M6 12A6 6 0 0 0 18 12Z", True), ("M6 12A6 6 0 0 1 18 12Z", False)]:
-        path = mpl._outline(f'<svg xmlns="http://www.w3.org/2000/svg" id="x" viewBox="0 0 24 24"><path d="{data}"/></svg>')
+        path = mpl._outline(
+            f'<svg xmlns="http://www.w3.org/2000/svg" id="x" viewBox="0 0 24 24"><path d="{data}"/></svg>'
+        )
         lowest = path.vertices[2:, 1].min()
         assert bool(lowest < -0.4) is below, data
 

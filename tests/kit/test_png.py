@@ -23,7 +23,13 @@ def pixels(data):
 
 @pytest.mark.parametrize(
     ("options", "pixels"),
-    [({}, 24), ({"size": 64}, 64), ({"size": 16, "scale": 2}, 32), ({"size": 10, "scale": 1.5}, 15), ({"size": 4096}, 4096)],
+    [
+        ({}, 24),
+        ({"size": 64}, 64),
+        ({"size": 16, "scale": 2}, 32),
+        ({"size": 10, "scale": 1.5}, 15),
+        ({"size": 4096}, 4096),
+    ],
 )
 def test_the_image_is_size_times_scale_pixels_square(options, pixels):
     data = tessivar_kit.png("rocket", **options)

@@ -101,9 +101,10 @@ def test_a_widget_shows_the_icon_and_follows_a_palette_switch(palette, applicati
     assert centre.name() == DARK_TEXT.name()
     button.setEnabled(False)
     shown = button.grab().toImage()
-    assert shown.pixelColor(shown.width() // 2, shown.height() // 2).name() == palette.color(
-        QPalette.ColorGroup.Disabled, QPalette.ColorRole.WindowText
-    ).name()
+    assert (
+        shown.pixelColor(shown.width() // 2, shown.height() // 2).name()
+        == palette.color(QPalette.ColorGroup.Disabled, QPalette.ColorRole.WindowText).name()
+    )
 
 
 def test_the_icon_is_scalable_and_reports_the_size_asked_for(application):
