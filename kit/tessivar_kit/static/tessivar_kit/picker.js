@@ -3,7 +3,7 @@
 // document, so an input added later (an admin inline's new row) works as
 // it appears; the index loads once, when a picker is first used.
 (() => {
-  const SHOWN = 64;  // icons in the grid at most
+  const SHOWN = 64, COLUMNS = 8;  // icons in the grid at most, and a row
   const SVG = "http://www.w3.org/2000/svg";
   const loaded = new Map();  // data URL -> promise of { data, search, index }
 
@@ -25,7 +25,8 @@
     // An admin inline's new row renames ids, not the attributes that name them.
     if (!list.id) list.id = `${input.id || input.name}_icons`;
     input.setAttribute("aria-controls", list.id);
-    return { root, list, preview: root.querySelector(".tessivar-picker-preview"), note: root.querySelector(".tessivar-picker-note") };
+    const preview = root.querySelector(".tessivar-picker-preview"), note = root.querySelector(".tessivar-picker-note");
+    return { root, list, preview, note };
   }
 
   function drawn(data, rank) {
@@ -89,6 +90,7 @@
     const said = [];
     if (result && !result.error && result.corrected !== null) said.push(`Showing icons for ‘${result.corrected}’.`);
     if (query && !found.length) said.push(result && result.error ? result.error : "No icon matches.");
+    list.style.setProperty("--columns", Math.max(1, Math.min(COLUMNS, found.length)));
     note.textContent = said.join(" ");
     setOpen(input, list, found.length > 0);
     performance.measure("tessivar-picker-keystroke", { start: started, end: performance.now() });
@@ -135,7 +137,11 @@
     const input = option.closest(".tessivar-picker").querySelector("input[data-tessivar-picker]");
     pick(input, option);
   });
-  const follow = () => { if (openInput) { const { list } = partsOf(openInput); if (!list.hidden) place(openInput, list); } };
+  const follow = () => {
+    if (!openInput) return;
+    const { list } = partsOf(openInput);
+    if (!list.hidden) place(openInput, list);
+  };
   addEventListener("scroll", follow, { capture: true, passive: true });
   addEventListener("resize", follow);
   document.addEventListener("focusout", (event) => {
