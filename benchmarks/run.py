@@ -35,6 +35,7 @@ REPO = HERE.parent
 CATALOGUE_TSV = REPO / "tools" / "catalogue-generator" / "icons.tsv"
 
 sys.path.insert(0, str(HERE))
+import adapters  # noqa: E402
 import element_tree_render  # noqa: E402
 import page_speed  # noqa: E402
 import pure_python  # noqa: E402
@@ -267,6 +268,7 @@ def main() -> int:
             "search quality": search_quality.measure(args.quick),
             "pages": page_speed.measure(args.quick),
             "universal": universal.measure(args.quick),
+            "adapters": adapters.measure(args.quick),
         }
 
     report(figures)
@@ -324,6 +326,7 @@ def report(figures: dict) -> None:
     search_quality.report(figures["search quality"])
     page_speed.report(figures["pages"])
     universal.report(figures.get("universal"))
+    adapters.report(figures.get("adapters"))
 
 
 def report_kit(figures: dict) -> None:
@@ -407,6 +410,7 @@ def check_goals(figures: dict) -> bool:
         *search_quality.goals(figures["search quality"]),
         *page_speed.goals(figures["pages"]),
         *universal.goals(figures.get("universal")),
+        *adapters.goals(figures.get("adapters")),
     ]
     print("\ngoals:")
     met = True

@@ -8,6 +8,8 @@
 - ``{rendered-icons}``: markup made by the installed kit's `render`, shown as
   a browser shows it. Each line of the directive is an f-string in which
   `render` is the kit's.
+- ``{example-picture}``: a complete program, shown, then run as the site is
+  built; it writes picture.png, which the page shows below it.
 - The gallery page, written by the installed kit into the built site.
 - The search index names each command of the command reference by the
   command, not by its description.
@@ -223,6 +225,40 @@ class RenderedIcons(SphinxDirective):
         return [nodes.raw("", "\n".join(rows), format="html")]
 
 
+class ExamplePicture(SphinxDirective):
+    """A program that draws a picture: its code, then the picture it wrote to picture.png."""
+
+    has_content = True
+    required_arguments = 1
+    final_argument_whitespace = True  # the picture's description, for its alt text
+
+    def run(self) -> list[nodes.Node]:
+        import base64
+        import os
+        import subprocess
+        import sys
+        import tempfile
+
+        code = "\n".join(self.content) + "\n"
+        with tempfile.TemporaryDirectory(prefix="tessivar-docs-") as directory:
+            result = subprocess.run(
+                [sys.executable, "-c", code],
+                cwd=directory,
+                capture_output=True,
+                text=True,
+                timeout=120,
+                env={**os.environ, "QT_QPA_PLATFORM": "offscreen"},
+            )
+            if result.returncode != 0:
+                raise self.error(f"the example failed:\n{result.stderr}")
+            picture = (pathlib.Path(directory) / "picture.png").read_bytes()
+        source = nodes.literal_block(code, code, language="python")
+        encoded = base64.b64encode(picture).decode("ascii")
+        alt = html.escape(self.arguments[0])
+        image = f'<figure class="example-picture"><img src="data:image/png;base64,{encoded}" alt="{alt}"></figure>'
+        return [source, nodes.raw("", image, format="html")]
+
+
 def _write_gallery(app: Sphinx, exception: Exception | None) -> None:
     if exception is not None or app.builder.format != "html":
         return
@@ -257,6 +293,7 @@ def setup(app: Sphinx) -> dict[str, Any]:
     app.add_directive("benchmark-report", BenchmarkReport)
     app.add_directive("benchmark-chart", BenchmarkChart)
     app.add_directive("rendered-icons", RenderedIcons)
+    app.add_directive("example-picture", ExamplePicture)
     app.connect("build-finished", _write_gallery)
     app.connect("env-updated", _name_commands_by_command)
     return {"parallel_read_safe": True, "parallel_write_safe": True}

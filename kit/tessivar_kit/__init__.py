@@ -8,13 +8,16 @@
 
 `render` gives one `<svg>` element as text that Jinja2, Django, MarkupSafe
 and htmltools insert as it is; `data_uri` gives the same document as a
-`data:` URI for CSS and `<img>`. A `Renderer` holds a project's defaults
+`data:` URI for CSS and `<img>`, and `png` as a PNG image (with the
+`png` extra). A `Renderer` holds a project's defaults
 and what an unknown icon does; a `Sprite` draws each icon of a page once,
 in a sheet that every use refers to. `tessivar_kit.jinja` and the Django
 app (`"tessivar_kit"` in `INSTALLED_APPS`, then `{% load tessivar_icons %}`)
 make them available to templates. `search`, `suggest` and the functions
 ending in `_of` find icons by what they show and by how the catalogue
-relates them.
+relates them. `tessivar_kit.qt`, `tessivar_kit.mpl` and
+`tessivar_kit.django` put icons into Qt applications, matplotlib's plots
+and Django's forms.
 
 Inside IPython and Jupyter, importing the package (or `%load_ext
 tessivar_kit`) makes a bare `tessivar.Icon` display as its picture.
@@ -39,6 +42,7 @@ TYPE_CHECKING = False
 if TYPE_CHECKING:
     from typing import Literal
 
+    from tessivar_kit._png import png
     from tessivar_kit._search import (
         SearchResult,
         aliases_of,
@@ -66,6 +70,7 @@ __all__ = [
     "UnknownIconWarning",
     "__version__",
     "data_uri",
+    "png",
     "render",
     *sorted(_SEARCH_NAMES),
 ]
@@ -84,6 +89,10 @@ def __getattr__(name: str) -> object:
         from tessivar_kit import _search
 
         value = getattr(_search, name)
+    elif name == "png":
+        from tessivar_kit._png import png
+
+        value = png
     elif name == "Sprite":
         from tessivar_kit._sprite import Sprite
 

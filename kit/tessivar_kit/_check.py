@@ -2,8 +2,9 @@
 
 A reference is a slug written where the kit takes one: `icon("cog")` and
 `sprite.use("cog")` in Jinja, `{% icon "cog" %}` in Django, and in Python
-`render`, `data_uri`, `get_icon` and the methods of a `Renderer` or a
-`Sprite` given a literal slug, or the constant `tessivar.COG`. An icon
+`render`, `data_uri`, `png`, `qt.icon`, `mpl.marker`, `get_icon` and the
+methods of a `Renderer` or a `Sprite` given a literal slug, the default of
+an `IconField`, or the constant `tessivar.COG`. An icon
 named by a variable is a dynamic reference: counted and listed, never
 guessed.
 """
@@ -34,7 +35,10 @@ _JINJA_CALL = re.compile(r"(?<![\w.])icon\(\s*(?:" + _STRING + r"|([^\s,)]+))")
 # The names Jinja and Django templates give their sprites.
 _JINJA_SPRITE = re.compile(r"\{%-?\s*set\s+(\w+)\s*=\s*icon_sprite\(")
 _DJANGO_SPRITE = re.compile(r"\{%-?\s*icon_sprite\b[^%]*\bas\s+(\w+)\s*-?%\}")
-_PYTHON_FUNCTIONS = frozenset({"render", "data_uri"})
+_PYTHON_FUNCTIONS = frozenset({"render", "data_uri", "png"})
+# The kit's modules for other libraries, and their functions that take an icon first.
+_ADAPTER_FUNCTIONS = {"qt": "icon", "mpl": "marker"}
+_FIELD = ("django", "IconField")
 _PYTHON_METHODS = frozenset({"render", "data_uri", "use"})
 
 
@@ -158,12 +162,17 @@ class _PythonReferences(ast.NodeVisitor):
         self.functions: set[str] = set()  # render, data_uri, get_icon as imported
         self.factories: set[str] = set()  # Sprite and Renderer as imported
         self.objects: set[str] = set()  # names bound to a Sprite or a Renderer
+        self.adapters: dict[str, str] = {}  # names bound to tessivar_kit.qt, .mpl or .django, and which
+        self.fields: set[str] = set()  # IconField as imported
         self._wide_characters: dict[int, tuple[list[int], list[int]]] = {}
 
     def visit_Import(self, node: ast.Import) -> None:
         for alias in node.names:
-            if alias.name == "tessivar_kit":
-                self.kit_modules.add(alias.asname or alias.name)
+            module, _, adapter = alias.name.partition(".")
+            if alias.name == "tessivar_kit" or (module == "tessivar_kit" and alias.asname is None):
+                self.kit_modules.add(alias.asname or module)
+            elif module == "tessivar_kit" and alias.asname is not None:
+                self.adapters[alias.asname] = adapter
             elif alias.name == "tessivar":
                 self.icon_modules.add(alias.asname or alias.name)
 
@@ -171,6 +180,14 @@ class _PythonReferences(ast.NodeVisitor):
         for alias in node.names:
             name = alias.asname or alias.name
             if node.module == "tessivar_kit" and alias.name in _PYTHON_FUNCTIONS:
+                self.functions.add(name)
+            elif node.module == "tessivar_kit" and (alias.name in _ADAPTER_FUNCTIONS or alias.name == _FIELD[0]):
+                self.adapters[name] = alias.name
+            elif node.module == f"tessivar_kit.{_FIELD[0]}" and alias.name == _FIELD[1]:
+                self.fields.add(name)
+            elif (node.module or "").startswith("tessivar_kit.") and _ADAPTER_FUNCTIONS.get(
+                (node.module or "").partition(".")[2]
+            ) == alias.name:
                 self.functions.add(name)
             elif node.module == "tessivar_kit" and alias.name in ("Sprite", "Renderer"):
                 self.factories.add(name)
@@ -191,8 +208,15 @@ class _PythonReferences(ast.NodeVisitor):
         self.generic_visit(node)
 
     def visit_Call(self, node: ast.Call) -> None:
+        argument: ast.expr | None = None
         if self._takes_an_icon(node.func) and node.args:
             argument = node.args[0]
+        elif self._adapter_attribute(node.func) == _FIELD:
+            argument = next((keyword.value for keyword in node.keywords if keyword.arg == "default"), None)
+            # A blank default names no icon.
+            if isinstance(argument, ast.Constant) and argument.value in ("", None):
+                argument = None
+        if argument is not None:
             if isinstance(argument, ast.Constant) and isinstance(argument.value, str):
                 self._reference(argument, argument.value, "slug")
             elif not (
@@ -203,11 +227,32 @@ class _PythonReferences(ast.NodeVisitor):
                 self._reference(argument, ast.unparse(argument), "dynamic")
         self.generic_visit(node)
 
+    def _adapter_attribute(self, function: ast.expr) -> tuple[str, str] | None:
+        """(adapter, name) for IconField, qt.icon, tessivar_kit.mpl.marker and the like, as imported."""
+        if isinstance(function, ast.Name) and function.id in self.fields:
+            return _FIELD
+        if not isinstance(function, ast.Attribute):
+            return None
+        owner = function.value
+        if isinstance(owner, ast.Name) and owner.id in self.adapters:
+            return self.adapters[owner.id], function.attr
+        if (
+            isinstance(owner, ast.Attribute)
+            and isinstance(owner.value, ast.Name)
+            and owner.value.id in self.kit_modules
+            and (owner.attr in _ADAPTER_FUNCTIONS or owner.attr == _FIELD[0])
+        ):
+            return owner.attr, function.attr
+        return None
+
     def _takes_an_icon(self, function: ast.expr) -> bool:
         if isinstance(function, ast.Name):
             return function.id in self.functions
         if not isinstance(function, ast.Attribute):
             return False
+        adapter = self._adapter_attribute(function)
+        if adapter is not None:
+            return _ADAPTER_FUNCTIONS.get(adapter[0]) == adapter[1]
         owner = function.value
         if isinstance(owner, ast.Name):
             if owner.id in self.kit_modules:

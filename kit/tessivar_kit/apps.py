@@ -1,5 +1,6 @@
 """The Django app: `"tessivar_kit"` in `INSTALLED_APPS` gives templates the
-`tessivar_icons` tag library, and checks the TESSIVAR_KIT setting at start-up."""
+`tessivar_icons` tag library and the icon picker's static files, and checks
+the TESSIVAR_KIT setting, and that the picker can load its search, at start-up."""
 
 from django.apps import AppConfig  # type: ignore[import-untyped]
 
@@ -12,5 +13,7 @@ class TessivarKitConfig(AppConfig):  # type: ignore[misc]
         from django.core import checks  # type: ignore[import-untyped]
 
         from tessivar_kit._django import check_setting
+        from tessivar_kit.django import check_finder
 
         checks.register(check_setting, checks.Tags.templates)
+        checks.register(check_finder, checks.Tags.staticfiles)

@@ -25,8 +25,9 @@ import shutil
 import sys
 
 import tessivar
-from tessivar_kit import _files, _index, _search
+from tessivar_kit import _files, _index, _png, _search
 from tessivar_kit._icons import UnknownIcon, build, constant_name, find, is_slug
+from tessivar_kit._png import LARGEST_PNG, PNG_EXTRA
 from tessivar_kit._render import data_uri, render
 from tessivar_kit._version import __version__
 
@@ -53,9 +54,6 @@ exit status:
 BUILD_NAMES = {"native": "native, C++", "pure": "pure Python"}
 DEFAULT_GALLERY = "tessivar-gallery.html"
 STANDARD_OUTPUT = "-"
-PNG_EXTRA = "tessivar[png]"
-# The largest PNG export asks the rasteriser for 64 MB of pixels.
-LARGEST_PNG = 4096
 # The categories column is left out when fewer than this many characters
 # remain for it.
 NARROWEST_CATEGORIES = 12
@@ -287,7 +285,8 @@ def _parser() -> _Parser:
         "check",
         help="check the icons a project's templates and code use",
         description='Find the icons that Jinja and Django templates and Python files name: icon("cog"), '
-        '{% icon "cog" %}, sprite.use("cog"), render("cog") and tessivar.COG. Report each unknown or '
+        '{% icon "cog" %}, sprite.use("cog"), render("cog"), qt.icon("cog"), IconField(default="cog") and '
+        "tessivar.COG. Report each unknown or "
         "deprecated one as FILE:LINE:COL: message; exit 1 if there is any. Icons named by a variable are "
         "counted, never guessed.",
     )
@@ -506,7 +505,7 @@ def _run_export(arguments: argparse.Namespace) -> int:
                 BAD_USAGE,
             )
         try:
-            import resvg_py
+            _png.rasteriser()
         except ImportError:
             raise CommandError(
                 f"tessivar export: --png needs the extra {PNG_EXTRA!r}: pip install '{PNG_EXTRA}'", BAD_USAGE
@@ -515,17 +514,17 @@ def _run_export(arguments: argparse.Namespace) -> int:
     files: dict[pathlib.Path, bytes] = {}
     for icon in icons:
         try:
+            if arguments.png:
+                files[directory / f"{icon.slug}.png"] = _png.png(
+                    icon, size=int(arguments.size or "24"), color=arguments.color
+                )
+                continue
             # A file has no page around it to hide the icon from screen
             # readers, so the attributes that do that are left out.
             markup = render(icon, size=arguments.size, color=arguments.color, aria_hidden=None, focusable=None)
         except ValueError as error:
             raise CommandError(f"tessivar export: {error}", BAD_USAGE) from None
-        if arguments.png:
-            files[directory / f"{icon.slug}.png"] = resvg_py.svg_to_bytes(
-                svg_string=str(markup), skip_system_fonts=True
-            )
-        else:
-            files[directory / f"{icon.slug}.svg"] = markup.encode() + b"\n"
+        files[directory / f"{icon.slug}.svg"] = markup.encode() + b"\n"
     try:
         # Through a symbolic link, even one to a directory yet to be made.
         pathlib.Path(os.path.realpath(directory)).mkdir(parents=True, exist_ok=True)

@@ -22,8 +22,28 @@ def icon_count() -> int:
     return len(_index.load().slugs)
 
 
+# Where the page's search begins and ends in its script: what the picker of
+# tessivar_kit.django runs too.
+SEARCH_START = "const index = (() => {"
+SEARCH_END = "// --- The page"
+
+
 def page() -> str:
     """The gallery page, with every icon of the installed tessivar."""
+    from tessivar_kit import _search
+
+    data = page_data()
+    # "<" never appears raw, so nothing inside can end the script element.
+    text = json.dumps(data, separators=(",", ":")).replace("<", "\\u003c")
+    template = TEMPLATE.read_text(encoding="utf-8")
+    count = len(data["paths"])  # type: ignore[arg-type]
+    for name, value in [("__COUNT__", count), ("__LONGEST_QUERY__", _search.LONGEST_QUERY), ("__DATA__", text)]:
+        template = template.replace(name, str(value))
+    return template
+
+
+def page_data() -> dict[str, object]:
+    """What the page's script reads: the search index and what it needs beside it, and each icon's path."""
     index = _index.load()
     icons = [index.icon(rank) for rank in range(len(index.slugs))]
     # A slug that long occurs nowhere else in its SVG text.
@@ -38,7 +58,7 @@ def page() -> str:
         paths.append(path)
     from tessivar_kit import _search
 
-    data = {
+    return {
         # The page finds words within a typo or two of a query word by
         # comparing it with every word, so it leaves out the typo tables at
         # the end of the index.
@@ -55,12 +75,14 @@ def page() -> str:
         "paths": paths,
         "versions": [icon.version for icon in icons],
     }
-    # "<" never appears raw, so nothing inside can end the script element.
-    text = json.dumps(data, separators=(",", ":")).replace("<", "\\u003c")
-    template = TEMPLATE.read_text(encoding="utf-8")
-    for name, value in [("__COUNT__", len(icons)), ("__LONGEST_QUERY__", _search.LONGEST_QUERY), ("__DATA__", text)]:
-        template = template.replace(name, str(value))
-    return template
+
+
+def search_script() -> str:
+    """The page's search, as JavaScript: given `data` (what `page_data` holds) in
+    scope, it reads the index and defines `index`, `count` and `search(query, options)`."""
+    script = TEMPLATE.read_text(encoding="utf-8")
+    start = script.index(SEARCH_START)
+    return script[start : script.index(SEARCH_END, start)]
 
 
 def _svg_layout(icon: tessivar.Icon) -> list[str]:

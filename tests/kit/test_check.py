@@ -185,3 +185,34 @@ def test_references_are_placed_by_line_and_character(name, text, places):
 
     found = _check.references([(pathlib.Path(name), text)])
     assert [(reference.line, reference.column) for reference in found] == places
+
+
+ADAPTER_CODE = """\
+import tessivar_kit.mpl
+import tessivar_kit.qt as qt_icons
+from tessivar_kit import png, qt, django as kit_django
+from tessivar_kit.django import IconField
+from tessivar_kit.mpl import marker
+from tessivar_kit.qt import icon as qicon
+
+png("a1"); qt.icon("a2", color="red"); qt_icons.icon("a3"); qicon("a4"); tessivar_kit.qt.icon("a5")
+marker("a6"); tessivar_kit.mpl.marker(name); tessivar_kit.png("a7")
+icon = IconField(default="a8", max_length=40); other = kit_django.IconField(default=choose)
+blank = IconField(blank=True, default=""); kept = tessivar_kit.django.IconField(default="a9")
+qt.other("no"); marker.other("no"); IconField("no")
+"""
+
+
+def test_check_finds_icons_named_to_the_adapters_and_as_field_defaults():
+    from tessivar_kit import _check
+
+    found = _check.references([(pathlib.Path("adapters.py"), ADAPTER_CODE)])
+    assert [(reference.text, reference.kind) for reference in found] == [
+        *[(f"a{number}", "slug") for number in range(1, 6)],
+        ("a6", "slug"),
+        ("name", "dynamic"),
+        ("a7", "slug"),
+        ("a8", "slug"),
+        ("choose", "dynamic"),
+        ("a9", "slug"),
+    ]

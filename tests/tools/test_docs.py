@@ -241,7 +241,17 @@ def test_the_performance_page_draws_the_snapshot(site):
 @pytest.mark.browser
 @pytest.mark.parametrize(
     "page_name",
-    ["index.html", "putting-icons-on-pages.html", "performance.html", "gallery.html", "api.html", "command.html"],
+    [
+        "index.html",
+        "putting-icons-on-pages.html",
+        "performance.html",
+        "gallery.html",
+        "api.html",
+        "command.html",
+        "qt.html",
+        "plots-and-images.html",
+        "django-forms.html",
+    ],
 )
 def test_a_page_loads_nothing_from_elsewhere(site, browser, page_name):
     context = browser.new_context(viewport={"width": 1280, "height": 900})

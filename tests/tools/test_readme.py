@@ -121,6 +121,8 @@ def missing_packages(source):
 def test_example_runs(source, shown, tmp_path):
     if missing := missing_packages(source):
         pytest.skip(f"needs {', '.join(missing)}, not installed here")
+    if "tkinter" in source and not os.environ.get("DISPLAY"):
+        pytest.skip("Tk needs a display, and DISPLAY is not set")
     result = subprocess.run(
         [sys.executable, "-c", source], capture_output=True, text=True, cwd=tmp_path, env=ENVIRONMENT, timeout=120
     )
