@@ -354,20 +354,79 @@ def test_a_bad_django_setting_is_reported_by_the_system_checks(setting, message)
     assert "tessivar_kit.E001" in result.stdout and message in result.stdout
 
 
-def test_jinja_compiles_class_in_icon_calls_as_class_(jinja):
-    source = (
-        '{{ icon("cog", class="a", title=f(class=1)) }}{{ sprite.use("cog", class="b") }}'
-        "{{ use(class=2) }}{{ x.icon(class=3) }}{% set d = {'class': 4} %}"
-    )
+def test_jinja_passes_class_to_the_kits_calls_as_class_(jinja):
+    source = '{{ icon("cog", class="a", title=f(class=1)) }}{{ sprite.use("cog", class="b") }}{{ use(class=2) }}'
     compiled = jinja.compile(source, raw=True)
-    assert compiled.count("class_='a'") == compiled.count("class_='b'") == 1
-    assert "**{'class': 1, }" in compiled and "**{'class': 2, }" in compiled and "**{'class': 3, }" in compiled
+    # The kit's calls go through the filter, which knows them when the page runs; f and use are left alone.
+    assert "environment.filters['tessivar_kit_call']" in compiled and compiled.count("t_1(context, ") == 2
+    assert "**{'class': 1, }" in compiled and "**{'class': 2, }" in compiled
     page = jinja.from_string('{{ icon("cog", class="a") }}').render()
     assert page == render("cog", class_="a")
 
 
-def test_jinja_refuses_class_and_class_in_one_call(jinja):
+class OtherLibrary:
+    """A global of another library, whose methods are called icon and use too."""
+
+    def icon(self, **options):
+        return f"other icon {sorted(options.items())}"
+
+    def use(self, **options):
+        return f"other use {sorted(options.items())}"
+
+
+# A project macro named icon, imported and defined in place, other objects'
+# icon and use, a pass_context global, and the kit's own, in one template:
+# only the kit's calls see class_.
+PROJECT_MACROS = (
+    '{% macro icon(name, class="") %}<i class="fa-{{ name }} {{ class }}">{{ caller() if caller }}</i>{% endmacro %}'
+)
+MIXED_TEMPLATE = (
+    "{% set sprite = icon_sprite() %}"
+    '{{ sprite.use("cog", class="kit") }}|'
+    '{{ other.use(class="wide") }}|{{ other.icon(class="x") }}|'
+    '{{ seen(class="y") }}|'
+    '{% from "macros.html" import icon as fa %}{{ fa("star", class="big") }}|'
+    + PROJECT_MACROS
+    + '{{ icon("star", class="big") }}|{{ (icon("moon", class="m") ~ "!")|upper }}|'
+    '{% call icon("a", class="c") %}x{% endcall %}|{{ sprite.sheet() }}'
+)
+
+
+@pytest.mark.parametrize("sandboxed", [False, True], ids=["", "sandboxed"])
+def test_jinja_install_changes_nothing_in_calls_to_what_is_not_the_kit(sandboxed):
     jinja2 = pytest.importorskip("jinja2")
-    with pytest.raises(jinja2.TemplateSyntaxError, match="'class_' is given twice") as raised:
-        jinja.from_string('<p>\n{{ icon("cog", class_="a",\n class="b") }}</p>')
-    assert raised.value.lineno == 3
+    import jinja2.sandbox
+
+    import tessivar_kit.jinja
+
+    kind = jinja2.sandbox.SandboxedEnvironment if sandboxed else jinja2.Environment
+    loader = jinja2.DictLoader({"macros.html": PROJECT_MACROS, "page.html": MIXED_TEMPLATE})
+
+    @jinja2.pass_context
+    def seen(context, **options):
+        return f"seen {sorted(options.items())} with {context.get('other') is not None}"
+
+    pages = []
+    for install in (False, True):
+        environment = kind(autoescape=True, loader=loader)
+        if install:
+            tessivar_kit.jinja.install(environment)
+        else:
+            environment.globals["icon_sprite"] = tessivar_kit.Sprite
+        pages.append(environment.get_template("page.html").render(other=OtherLibrary(), seen=seen))
+    without, with_kit = pages
+    assert with_kit == without  # byte for byte, the kit's use included
+    parts = with_kit.split("|")
+    assert 'class="kit"' in parts[0] and "<use " in parts[0]
+    assert parts[1:4] == [
+        "other use [(&#39;class&#39;, &#39;wide&#39;)]",
+        "other icon [(&#39;class&#39;, &#39;x&#39;)]",
+        "seen [(&#39;class&#39;, &#39;y&#39;)] with True",
+    ]
+    assert parts[4] == parts[5] == '<i class="fa-star big"></i>'
+    assert parts[6:8] == ['<I CLASS="FA-MOON M"></I>!', '<i class="fa-a c">x</i>']
+
+
+def test_jinja_refuses_class_and_class_in_one_call_to_the_kit(jinja):
+    with pytest.raises(TypeError, match="'class_' is given twice"):
+        jinja.from_string('<p>\n{{ icon("cog", class_="a",\n class="b") }}</p>').render()
