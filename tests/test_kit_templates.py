@@ -267,6 +267,9 @@ def test_django_names_an_empty_or_missing_icon_variable(django_engine, source, m
         ("{% icon %}", "'icon' needs an icon"),
         ('{% icon "cog" 32 %}', "'icon' takes NAME=VALUE options after the icon, not '32'"),
         ('{% icon "cog" size=1 size=2 %}', "'icon' is given 'size' twice"),
+        # Without a name the sprite would be printed into the page, and no icon could use it.
+        ("{% icon_sprite %}", "'icon_sprite' makes a sprite for the page's icons to use: name it, as in "),
+        ('{% icon_sprite href="/i.svg" %}', "'icon_sprite' makes a sprite"),
     ],
 )
 def test_django_tag_syntax_errors_are_named(django_engine, source, message):
