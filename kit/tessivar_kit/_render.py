@@ -217,8 +217,8 @@ class Renderer:
                 return markup
             found = self.find(icon)
         if found is None:
-            markup = self.placeholder(icon, size=size, color=color, class_=class_, title=title)  # type: ignore[arg-type]
-            return _remember(self._placeholders, key, markup)
+            made = self.placeholder(icon, size=size, color=color, class_=class_, title=title)  # type: ignore[arg-type]
+            return _remember(self._placeholders, key, made)
         options = (size, size.__class__, color, class_, title)
         start = self._starts.get(options)
         if start is None:
