@@ -430,6 +430,17 @@ def test_jinja_install_changes_nothing_in_calls_to_what_is_not_the_kit(sandboxed
     assert parts[6:8] == ['<I CLASS="FA-MOON M"></I>!', '<i class="fa-a c">x</i>']
 
 
+def test_jinja_leaves_a_macro_head_alone_in_line_statements():
+    jinja2 = pytest.importorskip("jinja2")
+    import tessivar_kit.jinja
+
+    environment = jinja2.Environment(autoescape=True, line_statement_prefix="#")
+    tessivar_kit.jinja.install(environment)
+    source = '# macro icon(name, class="")\n<i class="{{ class }}">{{ name }}</i>\n# endmacro\n'
+    source += '{{ icon("a", class="b") }}'
+    assert environment.from_string(source).render() == '<i class="b">a</i>\n'
+
+
 def test_jinja_refuses_class_and_class_in_one_call_to_the_kit(jinja):
     with pytest.raises(TypeError, match="'class_' is given twice"):
         jinja.from_string('<p>\n{{ icon("cog", class_="a",\n class="b") }}</p>').render()

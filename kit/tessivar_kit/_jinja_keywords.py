@@ -34,8 +34,9 @@ __all__ = ["CALL_FILTER", "ClassKeyword"]
 CALL_FILTER = "tessivar_kit_call"
 _OPENING = frozenset({"lparen", "lbracket", "lbrace"})
 _CLOSING = frozenset({"rparen", "rbracket", "rbrace"})
-# Tags whose head is a call's signature, not a call to rewrite.
+# Tags whose head is a call's signature, not a call to rewrite; and what starts a tag.
 _CALL_HEADS = frozenset({"macro", "call"})
+_TAG_STARTS = frozenset({"block_begin", "linestatement_begin"})
 
 
 def _kit_functions() -> "frozenset[Callable[..., Any]]":
@@ -75,9 +76,9 @@ class ClassKeyword(Extension):
         head = ""
         depth = 0
         for index, token in enumerate(tokens):
-            if token.type == "block_begin":
+            if token.type in _TAG_STARTS:
                 head, depth = "", 0
-            elif not head and token.type == "name" and index and tokens[index - 1].type == "block_begin":
+            elif not head and token.type == "name" and index and tokens[index - 1].type in _TAG_STARTS:
                 head = token.value
             if token.type in _OPENING:
                 if (
