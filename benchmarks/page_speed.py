@@ -284,7 +284,7 @@ class _SpriteProject:
         assert status == 0, status
 
 
-_SPRITE_PROJECT: "_SpriteProject | None" = None
+_SPRITE_PROJECT: _SpriteProject | None = None
 
 
 def _sprite_project() -> _SpriteProject:

@@ -247,7 +247,7 @@ def test_python_code_sees_the_same_function_and_type(both, use, monkeypatch):
         monkeypatch.setitem(sys.modules, "tessivar", build.module)
         try:
             answer = use(build.module)
-        except Exception as error:
+        except (AttributeError, TypeError) as error:
             answer = (type(error).__name__, str(error))
         answers.append("a new class" if isinstance(answer, type) else answer)
     assert answers[0] == answers[1]

@@ -212,7 +212,6 @@ class LenientText(str):
         return ""
 
 
-
 def test_a_use_has_renders_attributes_and_refers_to_the_sheet():
     sprite = Sprite()
     options = {"size": 32, "color": "red", "class_": "btn-icon", "title": "Settings", "data_x": '"x"'}

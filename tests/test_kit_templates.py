@@ -398,11 +398,10 @@ MIXED_TEMPLATE = (
 @pytest.mark.parametrize("sandboxed", [False, True], ids=["", "sandboxed"])
 def test_jinja_install_changes_nothing_in_calls_to_what_is_not_the_kit(sandboxed):
     jinja2 = pytest.importorskip("jinja2")
-    import jinja2.sandbox
-
+    sandbox = pytest.importorskip("jinja2.sandbox")
     import tessivar_kit.jinja
 
-    kind = jinja2.sandbox.SandboxedEnvironment if sandboxed else jinja2.Environment
+    kind = sandbox.SandboxedEnvironment if sandboxed else jinja2.Environment
     loader = jinja2.DictLoader({"macros.html": PROJECT_MACROS, "page.html": MIXED_TEMPLATE})
 
     @jinja2.pass_context

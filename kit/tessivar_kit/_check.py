@@ -52,9 +52,7 @@ _JINJA_SPRITE = re.compile(r"\{%-?\s*set\s+(\w+)\s*=\s*icon_sprite\s*\(")
 _DJANGO_SPRITE = re.compile(r"\{%-?\s*icon_sprite\b[^%]{0,200}\bas\s+(\w+)\s*-?%\}")
 # What templates hide from the engine: comments, and raw and verbatim blocks.
 _HIDDEN_START = re.compile(r"\{#|\{%-?\s*(raw|verbatim|comment)\b[^%]{0,200}%\}")
-_HIDDEN_END = {
-    name: re.compile(r"\{%-?\s*end" + name + r"\s*-?%\}") for name in ("raw", "verbatim", "comment")
-}
+_HIDDEN_END = {name: re.compile(r"\{%-?\s*end" + name + r"\s*-?%\}") for name in ("raw", "verbatim", "comment")}
 # The line breaks of Python source, as its parser counts lines.
 _PYTHON_LINE_BREAK = re.compile(r"\r\n?|\n")
 _PYTHON_FUNCTIONS = frozenset({"render", "data_uri"})

@@ -326,7 +326,7 @@ class Renderer:
         import sys
         import warnings
 
-        frame: "FrameType | None" = sys._getframe(1)
+        frame: FrameType | None = sys._getframe(1)
         while frame is not None and frame.f_code.co_filename.startswith(PACKAGE_DIRECTORY):
             frame = frame.f_back
         if frame is None:
