@@ -299,3 +299,23 @@ def test_the_report_and_the_sheet_never_share_a_stream(project):
     assert sorted(symbol.get("id") for symbol in sheet) == sorted(f"tessivar-{slug}" for slug in USED)
     summary = "4 files, 6 icons: 6 problems, 3 named by a variable (--verbose lists them); 1 skipped"
     assert reported(result.stderr)[1:] == [*PROBLEMS, summary]
+
+
+@pytest.mark.skipif(not hasattr(os, "geteuid") or os.geteuid() == 0, reason="root reads every file and directory")
+def test_unreadable_files_and_directories_are_said(tmp_path):
+    (tmp_path / "page.html").write_text('{{ icon("cog") }}')
+    (tmp_path / "secret.html").write_text('{{ icon("acount") }}')
+    (tmp_path / "closed").mkdir()
+    (tmp_path / "closed" / "inner.html").write_text('{{ icon("acount") }}')
+    (tmp_path / "secret.html").chmod(0)
+    (tmp_path / "closed").chmod(0)
+    try:
+        result = run_command("check", ".", cwd=tmp_path)
+    finally:
+        (tmp_path / "closed").chmod(0o755)
+    assert result.returncode == 5
+    assert result.stdout == "1 file, 1 icon: 0 problems, 0 named by a variable; 2 skipped\n"
+    assert sorted(result.stderr.splitlines()) == [
+        "tessivar check: closed: skipped, cannot list it: Permission denied",
+        "tessivar check: secret.html: skipped, cannot read it: Permission denied",
+    ]
