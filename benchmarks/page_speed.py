@@ -163,6 +163,28 @@ def call_times(rounds: int, number: int) -> dict[str, float]:
             best[name] = min(best[name], elapsed / (number // per_statement) / per_statement * 1e9)
     floor = best.pop("floor: next icon")
     best["new call"] -= floor
+    best.update(placeholder_times(rounds, number))
+    return best
+
+
+def placeholder_times(rounds: int, number: int) -> dict[str, float]:
+    """ns per render of an unknown slug under missing="placeholder", named again (its warning shown once)."""
+    import warnings
+
+    import tessivar_kit
+
+    renderer = tessivar_kit.Renderer(missing="placeholder")
+    with warnings.catch_warnings(record=True):
+        warnings.simplefilter("default")
+        cases = {
+            "placeholder, repeated unknown slug": lambda: renderer.render("acount", size=32),
+            "placeholder, repeated unknown slug, warning ignored": lambda: renderer.render("acount", size=32),
+        }
+        best = {}
+        for name, call in cases.items():
+            if name.endswith("ignored"):
+                warnings.simplefilter("ignore")
+            best[name] = _best_us(call, number // 10, rounds) * 1e3
     return best
 
 
@@ -221,7 +243,9 @@ def check_cases() -> "dict[str, Callable[[], object]]":
 
     template = '<p>é</p>{{ icon("zz") }}' * 50_000  # about 1.3 MB on one line
     python = "from tessivar_kit import render\n" + 'x = "é"; render("zz"); ' * 50_000
+    project = _sprite_project()
     return {
+        f"check --sprite, {project.size // 1000} KB in {project.count} templates, a sprite each": project.check,
         f"check, a template of {len(template.encode()) // 1000} KB": lambda: _check.references(
             [(pathlib.Path("page.html"), template)]
         ),
@@ -229,6 +253,45 @@ def check_cases() -> "dict[str, Callable[[], object]]":
             [(pathlib.Path("view.py"), python)]
         ),
     }
+
+
+class _SpriteProject:
+    """About 1 MB of templates, each with its own sprite, as the command reads them; removed at exit."""
+
+    def __init__(self) -> None:
+        import pathlib
+        import tempfile
+
+        self._directory = tempfile.TemporaryDirectory(prefix="tessivar-check-")
+        self.root = pathlib.Path(self._directory.name)
+        self.size = self.count = 0
+        while self.size < 1_000_000:
+            name = f"s{self.count}"
+            items = f'<li>{{{{ {name}.use("cog", class="x") }}}} {{{{ icon("rocket") }}}}</li>' * 6
+            text = f"{{% set {name} = icon_sprite() %}}<ul>{items}</ul>\n"
+            (self.root / f"t{self.count}.html").write_text(text)
+            self.size += len(text.encode())
+            self.count += 1
+
+    def check(self) -> None:
+        import contextlib
+        import io
+
+        from tessivar_kit import cli
+
+        with contextlib.redirect_stdout(io.StringIO()):
+            status = cli.main(["check", str(self.root), "--sprite", str(self.root / "sheet.svg")])
+        assert status == 0, status
+
+
+_SPRITE_PROJECT: _SpriteProject | None = None
+
+
+def _sprite_project() -> _SpriteProject:
+    global _SPRITE_PROJECT
+    if _SPRITE_PROJECT is None:
+        _SPRITE_PROJECT = _SpriteProject()
+    return _SPRITE_PROJECT
 
 
 def measure(quick: bool) -> dict[str, dict[str, float] | dict[str, int]]:
@@ -289,6 +352,17 @@ def goals(figures: dict) -> list[tuple[str, float, float, str]]:  # type: ignore
             max(value for name, value in long_texts.items() if name.endswith("1 KB")),
             2,
             "≤",
+        ),
+        # Snapshots taken before these figures existed have none.
+        *(
+            ("placeholder, a repeated unknown slug ≤ 5 µs", value / 1e3, 5, "≤")
+            for name, value in calls.items()
+            if name == "placeholder, repeated unknown slug"
+        ),
+        *(
+            (f"{name} ≤ 0.5 s", value / 1e3, 0.5, "≤")
+            for name, value in long_texts.items()
+            if name.startswith("check --sprite")
         ),
         (
             "render and data_uri of 1 MB of text, worst ≤ 100 ms",

@@ -11,7 +11,8 @@ import tessivar
 
 TYPE_CHECKING = False
 if TYPE_CHECKING:
-    from typing import Literal
+    from types import FrameType
+    from typing import Any, Literal
 
 __all__ = ["UnknownIcon", "build", "constant", "constant_name", "find", "is_slug", "warn_deprecated"]
 
@@ -90,34 +91,42 @@ def warn_deprecated(slug: str) -> None:
     warn(f"The icon '{slug}' is deprecated.", DeprecationWarning)
 
 
-def warn(message: str, category: type[Warning]) -> None:
-    """Issues a warning naming the first caller outside the kit, or the Jinja template that caller runs.
+def warning_origin() -> "tuple[str, int, dict[str, Any], bool]":
+    """The file, line and globals of the first caller outside the kit, or of the Jinja template that caller runs,
+    and whether it is a template.
 
-    A template calls the kit through Jinja's runtime; the warning then
-    names the template's file and line, as Jinja's tracebacks do.
+    A template calls the kit through Jinja's runtime; a warning then names
+    the template's file and line, as Jinja's tracebacks do.
     """
     import sys
-    import warnings
 
-    jinja = sys.modules.get("jinja2")
-    frame = sys._getframe(1) if jinja is not None else None
+    frame: FrameType | None = sys._getframe(1)
     while frame is not None and frame.f_code.co_filename.startswith(PACKAGE_DIRECTORY):
         frame = frame.f_back
-    if frame is not None and jinja is not None and jinja.__file__ is not None:
+    if frame is None:
+        return "<sys>", 0, sys.__dict__, False
+    jinja = sys.modules.get("jinja2")
+    if jinja is not None and jinja.__file__ is not None:
         runtime = os.path.dirname(jinja.__file__) + os.sep
-        while frame is not None and frame.f_code.co_filename.startswith(runtime):
-            frame = frame.f_back
-        template = None if frame is None else frame.f_globals.get("__jinja_template__")
-        if template is not None and frame is not None:
-            warnings.warn_explicit(
-                message,
-                category,
-                template.filename or "<template>",
-                template.get_corresponding_lineno(frame.f_lineno),
-                registry=frame.f_globals.setdefault("__warningregistry__", {}),
-            )
-            return
-    warnings.warn(message, category, stacklevel=2, skip_file_prefixes=(PACKAGE_DIRECTORY,))
+        outer: FrameType | None = frame
+        while outer is not None and outer.f_code.co_filename.startswith(runtime):
+            outer = outer.f_back
+        template = None if outer is None else outer.f_globals.get("__jinja_template__")
+        if template is not None and outer is not None:
+            line = template.get_corresponding_lineno(outer.f_lineno)
+            return template.filename or "<template>", line, outer.f_globals, True
+    return frame.f_code.co_filename, frame.f_lineno, frame.f_globals, False
+
+
+def warn(message: str, category: type[Warning]) -> None:
+    """Issues a warning naming the first caller outside the kit, or the Jinja template that caller runs."""
+    import warnings
+
+    filename, line, namespace, in_template = warning_origin()
+    if not in_template:
+        warnings.warn(message, category, stacklevel=2, skip_file_prefixes=(PACKAGE_DIRECTORY,))
+        return
+    warnings.warn_explicit(message, category, filename, line, registry=namespace.setdefault("__warningregistry__", {}))
 
 
 def build() -> "Literal['native', 'pure']":

@@ -4,7 +4,7 @@ project's defaults, and the module-level `render` and `data_uri` are those
 of a `Renderer` without any."""
 
 import tessivar
-from tessivar_kit._icons import Icon, UnknownIcon, find, warn, warn_deprecated
+from tessivar_kit._icons import Icon, UnknownIcon, find, warn, warn_deprecated, warning_origin
 
 TYPE_CHECKING = False
 if TYPE_CHECKING:
@@ -29,6 +29,8 @@ BODY_AFTER = len('<svg xmlns="http://www.w3.org/2000/svg" id="" viewBox="0 0 24 
 # What an icon that could not be found shows: the outline of a square.
 _PLACEHOLDER_BODY = '<path d="M4 4H20V20H4ZM6 6V18H18V6Z"/></svg>'
 MISSING_POLICIES = ("raise", "placeholder")
+_SIZE_ATTRIBUTES = ("width", "height")
+_MISSING_ATTRIBUTE = "data-missing"
 _ABSENT = object()
 
 _CSS_UNITS = frozenset({"px", "em", "rem", "ex", "ch", "%", "vw", "vh", "vmin", "vmax", "cm", "mm", "in", "pt", "pc"})
@@ -53,6 +55,12 @@ _ESCAPED_COUNT_LIMIT = 1024
 # The names of further attributes already checked, by the keyword each is
 # given as (a plain str); short ones, as many as escaped texts.
 _ATTRIBUTE_NAMES: dict[str, str] = {}
+
+# The placeholder warnings' texts, by slug, and which of them were shown
+# where, by the caller's file; both bounded, however many slugs data brings.
+_PLACEHOLDER_MESSAGES: dict[str, str] = {}
+_WARNED_AT: "dict[str, dict[str | tuple[str, type[Warning], int], int]]" = {}
+_WARNED_COUNT_LIMIT = 1024
 
 # Each Renderer keeps the markup of its most recent calls, so that a page
 # showing the same icon with the same options again costs a lookup, and the
@@ -112,7 +120,7 @@ class Renderer:
     option given to `render` would.
     """
 
-    __slots__ = ("_attrs", "_class", "_color", "_missing", "_rendered", "_size", "_starts", "_title")
+    __slots__ = ("_attrs", "_class", "_color", "_missing", "_placeholders", "_rendered", "_size", "_starts", "_title")
 
     def __init__(
         self,
@@ -142,6 +150,7 @@ class Renderer:
         self._missing: "Literal['raise', 'placeholder']" = missing
         self._rendered: dict[tuple[object, ...], IconMarkup] = {}
         self._starts: dict[tuple[object, ...], str] = {}
+        self._placeholders: dict[tuple[object, ...], IconMarkup] = {}
 
     def __repr__(self) -> str:
         options = {"size": self._size, "color": self._color, "class_": self._class, "title": self._title}
@@ -204,21 +213,23 @@ class Renderer:
             return self._render_uncached(icon, size, color, class_, title, attrs)
         # Spelt out here rather than shared with _render_uncached: a template
         # calls this for every icon on a page, and a call is not free.
-        key = (icon, size, color, class_, title)
+        # Equal sizes of different types are written differently: 10**16 and 1e16.
+        key = (icon, size, size.__class__, color, class_, title)
         markup = self._rendered.get(key)
         if markup is not None:
             return markup
-        found = icon if type(icon) is Icon else self.find(icon)
+        found: tessivar.Icon | None = icon if type(icon) is Icon else None
         if found is None:
-            return self.placeholder(
-                icon,  # type: ignore[arg-type]
-                size=size,
-                color=color,
-                class_=class_,
-                title=title,
-                **attrs,
-            )
-        options = (size, color, class_, title)
+            # A slug that data names again and again costs a warning, not a search.
+            markup = self._placeholders.get(key)
+            if markup is not None:
+                self.warn_missing(UnknownIcon(icon))  # type: ignore[arg-type]
+                return markup
+            found = self.find(icon)
+        if found is None:
+            made = self.placeholder(icon, size=size, color=color, class_=class_, title=title)  # type: ignore[arg-type]
+            return _remember(self._placeholders, key, made)
+        options = (size, size.__class__, color, class_, title)
         start = self._starts.get(options)
         if start is None:
             start = _remember(self._starts, options, self.start_tag(size, color, class_, title, attrs))
@@ -267,6 +278,12 @@ class Renderer:
             defaults = dict(self._attrs)
             for key in attrs:
                 defaults.pop(key.replace("_", "-"), None)
+            # A call's option replaces the default attributes it writes, as
+            # a call's attribute replaces the default option that writes it.
+            for option, names in ((size, _SIZE_ATTRIBUTES), (color, ("fill",)), (class_, ("class",))):
+                if option is not None:
+                    for name in names:
+                        defaults.pop(name, None)
             attrs = {**defaults, **attrs}
         return _start_tag(
             self._size if size is None else size,
@@ -302,12 +319,34 @@ class Renderer:
             color = take_colour(color, attrs)
         text = str.__str__(slug)
         shown = text if _is_xml_text(text) else ascii(text)
-        start = self.start_tag(size, color, class_, title, {**attrs, "data-missing": shown})
+        # The call's own data-missing replaces the placeholder's, as any attribute render writes.
+        if not any(key.replace("_", "-") == _MISSING_ATTRIBUTE for key in attrs):
+            attrs = {**attrs, _MISSING_ATTRIBUTE: shown}
+        start = self.start_tag(size, color, class_, title, attrs)
         return IconMarkup(start + _PLACEHOLDER_BODY)
 
     @staticmethod
     def warn_missing(error: UnknownIcon) -> None:
-        warn(f"drawing a placeholder: {error}", UnknownIconWarning)
+        """Issues the `UnknownIconWarning` for `error`, naming the first caller outside the kit.
+
+        Pages drawn from data meet the same unknown slug again and again, and
+        many different ones: the closest slugs are looked for only when the
+        filters may show the warning, and once per slug; and which warnings
+        were shown is kept in registries of the kit's own, bounded, not in
+        the caller's `__warningregistry__`, which keeps every text for good.
+        """
+        import warnings
+
+        filename, line, namespace, _ = warning_origin()
+        module = namespace.get("__name__", "<string>")
+        if not isinstance(module, str) or _ignored(UnknownIconWarning, module, line):
+            return
+        registry = _WARNED_AT.get(filename)
+        if registry is None or len(registry) > _WARNED_COUNT_LIMIT:
+            if len(_WARNED_AT) >= _WARNED_COUNT_LIMIT:
+                _WARNED_AT.clear()
+            registry = _WARNED_AT[filename] = {}
+        warnings.warn_explicit(_placeholder_message(error), UnknownIconWarning, filename, line, module, registry)
 
     def _render_uncached(
         self,
@@ -343,6 +382,40 @@ def take_colour(color: object, attrs: "dict[str, Any]") -> object:
     if color is not None:
         raise TypeError("color and colour are the same option: give one of them")
     return colour
+
+
+def _placeholder_message(error: UnknownIcon) -> str:
+    slug = error.slug
+    if type(error) is not UnknownIcon or type(slug) is not str:
+        return f"drawing a placeholder: {error}"
+    message = _PLACEHOLDER_MESSAGES.get(slug)
+    if message is None:
+        message = f"drawing a placeholder: {error}"
+        if len(_PLACEHOLDER_MESSAGES) >= _WARNED_COUNT_LIMIT:
+            _PLACEHOLDER_MESSAGES.clear()
+        _PLACEHOLDER_MESSAGES[slug] = message
+    return message
+
+
+def _ignored(category: type[Warning], module: str, line: int) -> bool:
+    """Whether the warning filters ignore a warning of `category` from there, whatever its text.
+
+    False where the first filter that may apply looks at the text: the
+    warnings module then decides, given the text.
+    """
+    import warnings
+
+    # Inside catch_warnings, where filters are kept per context, the context's.
+    current = getattr(warnings, "_get_filters", None)
+    filters = warnings.filters if current is None else current()
+    for action, message, kind, module_pattern, only_line in filters:
+        if (
+            issubclass(category, kind)
+            and (module_pattern is None or module_pattern.match(module))
+            and (only_line == 0 or only_line == line)
+        ):
+            return message is None and action == "ignore"
+    return getattr(warnings, "defaultaction", "default") == "ignore"
 
 
 def _remember(cache: "dict[tuple[object, ...], _Text]", key: tuple[object, ...], value: "_Text") -> "_Text":
@@ -634,13 +707,13 @@ def render(
         and (title is None or type(title) is str)
     ):
         return _render_by_default(icon, size=size, color=color, class_=class_, title=title, **attrs)
-    key = (icon, size, color, class_, title)
+    key = (icon, size, size.__class__, color, class_, title)
     rendered = _rendered_by_default
     markup = rendered.get(key)
     if markup is not None:
         return markup
     found = icon if type(icon) is Icon else find(icon)
-    options = (size, color, class_, title)
+    options = (size, size.__class__, color, class_, title)
     start = _starts_by_default.get(options)
     if start is None:
         start = _remember(_starts_by_default, options, DEFAULT_RENDERER.start_tag(size, color, class_, title, {}))

@@ -51,7 +51,11 @@ class Sprite:
     __slots__ = ("_icons", "_prefix", "_reference", "_renderer")
 
     def __init__(self, *, href: str | None = None, prefix: str = "tessivar-", renderer: Renderer | None = None) -> None:
-        if not isinstance(prefix, str) or prefix.strip(_PREFIX_CHARS) or prefix[:1].isdigit() or prefix[:1] in "-.":
+        if not isinstance(prefix, str):
+            raise TypeError(f"prefix must be a str, not {type(prefix).__name__}")
+        # The text itself, so that no method of a str subclass has a say in what is checked or written.
+        prefix = str.__str__(prefix)
+        if prefix.strip(_PREFIX_CHARS) or prefix[:1].isdigit() or prefix[:1] in "-.":
             raise ValueError(
                 f"invalid prefix {prefix!r}: expected ASCII letters, digits, '-', '_' or '.', not starting with a digit"
             )
@@ -60,7 +64,7 @@ class Sprite:
                 raise TypeError(f"href must be a str or None, not {type(href).__name__}")
             if "#" in href:
                 raise ValueError(f"invalid href {href!r}: the sheet's address has no '#' part; the sprite adds one")
-        self._prefix = str.__str__(prefix)
+        self._prefix = prefix
         self._reference = escape(str.__str__(href or "")) + "#" + self._prefix
         self._renderer = DEFAULT_RENDERER if renderer is None else renderer
         self._icons: dict[str, tessivar.Icon] = {}

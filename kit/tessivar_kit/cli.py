@@ -41,6 +41,7 @@ NOTHING_FOUND = 1
 BAD_USAGE = 2
 IO_ERROR = 3
 BROKEN_INSTALLATION = 4
+INCOMPLETE = 5
 INTERRUPTED = 130
 EXIT_STATUSES = f"""\
 exit status:
@@ -49,6 +50,8 @@ exit status:
   {BAD_USAGE}    bad usage: an unknown option, a missing or invalid argument
   {IO_ERROR}    a file could not be read or written, standard output failed, or no web browser opened
   {BROKEN_INSTALLATION}    the installation is broken: the search index is missing or damaged
+  {INCOMPLETE}    check: a file or directory could not be read or parsed and was skipped, each named on standard
+       error; this status wins over 1
   {INTERRUPTED}  interrupted (Ctrl-C); no file is left half written
 """
 BUILD_NAMES = {"native": "native, C++", "pure": "pure Python"}
@@ -288,7 +291,8 @@ def _parser() -> _Parser:
         '{% icon "cog" %}, sprite.use("cog"), render("cog"), qt.icon("cog"), IconField(default="cog") and '
         "tessivar.COG. Report each unknown or "
         "deprecated one as FILE:LINE:COL: message; exit 1 if there is any. Icons named by a variable are "
-        "counted, never guessed.",
+        "counted, never guessed. Only regular files are read; one that cannot be read or parsed, and a directory "
+        "that cannot be listed, is skipped with a line on standard error, and the exit status is then 5.",
     )
     check.add_argument(
         "paths",
@@ -298,7 +302,12 @@ def _parser() -> _Parser:
         help="files, and directories to search for .py and template files",
     )
     check.add_argument("-v", "--verbose", action="store_true", help="also list the icons named by a variable")
-    check.add_argument("--sprite", metavar="FILE", help="write a sprite sheet of exactly the icons found")
+    check.add_argument(
+        "--sprite",
+        metavar="FILE",
+        help="write a sprite sheet of exactly the icons found; with '-', to standard output, and the report then "
+        "to standard error",
+    )
     _add_prefix_option(check)
     check.set_defaults(run=_run_check)
     return parser
@@ -478,6 +487,15 @@ def _found(name: str) -> tessivar.Icon:
         raise CommandError(f"tessivar: {UnknownIcon(name)}", NOTHING_FOUND) from None
 
 
+def _distinct_icons(names: "Sequence[str]") -> list[tessivar.Icon]:
+    """The icons named, each once, in the order first named: cog, COG and tessivar.COG are one icon."""
+    icons: dict[str, tessivar.Icon] = {}
+    for name in names:
+        icon = _found(name)
+        icons.setdefault(icon.slug, icon)
+    return list(icons.values())
+
+
 def _note_deprecated(command: str, icon: tessivar.Icon) -> None:
     if icon.deprecated:
         print(f"tessivar {command}: note: the icon {icon.slug!r} is deprecated", file=sys.stderr)
@@ -496,7 +514,7 @@ def _run_show(arguments: argparse.Namespace) -> int:
 
 
 def _run_export(arguments: argparse.Namespace) -> int:
-    icons = [_found(slug) for slug in dict.fromkeys(arguments.slugs)]
+    icons = _distinct_icons(arguments.slugs)
     if arguments.png:
         size = arguments.size or "24"
         if not (size.isascii() and size.isdigit() and 1 <= int(size) <= LARGEST_PNG):
@@ -561,7 +579,7 @@ def _run_gallery(arguments: argparse.Namespace) -> int:
 
 
 def _run_sprite(arguments: argparse.Namespace) -> int:
-    icons = [_found(slug) for slug in dict.fromkeys(arguments.slugs)]
+    icons = _distinct_icons(arguments.slugs)
     _write_sheet("sprite", icons, arguments.output, arguments.prefix)
     for icon in icons:
         _note_deprecated("sprite", icon)
@@ -586,7 +604,7 @@ def _write_sheet(command: str, icons: "Sequence[tessivar.Icon]", output: str, pr
         _files.write_all({path: sheet.encode() + b"\n"})
     except OSError as error:
         raise CommandError(f"tessivar {command}: cannot write {path}: {_reason(error)}", IO_ERROR) from None
-    _output(f"wrote {path} ({len(icons)} icons)")
+    _output(f"wrote {path} ({_count(len(icons), 'icon')})")
 
 
 def _run_check(arguments: argparse.Namespace) -> int:
@@ -595,19 +613,27 @@ def _run_check(arguments: argparse.Namespace) -> int:
     for path in arguments.paths:
         if not path.exists():
             raise CommandError(f"tessivar check: no such file or directory: {path}", BAD_USAGE)
+    # With the sheet on standard output, the report goes to standard error.
+    report = _output if arguments.sprite != STANDARD_OUTPUT else _report_to_stderr
+    skipped: set[pathlib.Path] = set()
+
+    def skip(path: pathlib.Path, reason: str, place: str | None = None) -> None:
+        print(f"tessivar check: {place or path}: skipped, {reason}", file=sys.stderr)
+        skipped.add(path)
+
     files = []
-    for path in _check.files_under(arguments.paths):
+    for path in _check.files_under(arguments.paths, skip):
         try:
-            files.append((path, path.read_text(encoding="utf-8", errors="replace")))
-        except OSError as error:
-            raise CommandError(f"tessivar check: cannot read {path}: {_reason(error)}", IO_ERROR) from None
+            files.append((path, _check.read(path)))
+        except _check.Unreadable as error:
+            skip(path, str(error))
     problems = dynamic = 0
     used: dict[str, tessivar.Icon] = {}
     # A project names the same unknown icon again and again; look for its closest slugs once.
     suggestions: dict[str, str] = {}
     for reference in _check.references(files):
         if reference.kind == "unread":
-            print(f"tessivar check: {reference.place}: skipped, {reference.text}", file=sys.stderr)
+            skip(reference.path, reference.text, reference.place)
             continue
         try:
             icon = reference.icon()
@@ -619,26 +645,32 @@ def _run_check(arguments: argparse.Namespace) -> int:
             )
             if error.slug not in suggestions:
                 suggestions[error.slug] = _search.did_you_mean(error.slug)
-            _output(f"{reference.place}: {named}{suggestions[error.slug]}")
+            report(f"{reference.place}: {named}{suggestions[error.slug]}")
             problems += 1
             continue
         if icon is None:
             dynamic += 1
             if arguments.verbose:
-                _output(f"{reference.place}: named by a variable: {reference.text}")
+                report(f"{reference.place}: named by a variable: {reference.text}")
             continue
         used.setdefault(icon.slug, icon)
         if icon.deprecated:
-            _output(f"{reference.place}: the icon {icon.slug!r} is deprecated")
+            report(f"{reference.place}: the icon {icon.slug!r} is deprecated")
             problems += 1
     listed = " (--verbose lists them)" if dynamic and not arguments.verbose else ""
-    _output(
-        f"{_count(len(files), 'file')}, {_count(len(used), 'icon')}: {_count(problems, 'problem')}, "
-        f"{dynamic} named by a variable{listed}"
+    unchecked = f"; {len(skipped)} skipped" if skipped else ""
+    checked = len(files) - sum(1 for path, _ in files if path in skipped)
+    report(
+        f"{_count(checked, 'file')}, {_count(len(used), 'icon')}: {_count(problems, 'problem')}, "
+        f"{dynamic} named by a variable{listed}{unchecked}"
     )
     if arguments.sprite is not None:
         _write_sheet("check", list(used.values()), arguments.sprite, arguments.prefix)
-    return NOTHING_FOUND if problems else SUCCESS
+    return INCOMPLETE if skipped else NOTHING_FOUND if problems else SUCCESS
+
+
+def _report_to_stderr(text: str) -> None:
+    print(text, file=sys.stderr)
 
 
 def _count(number: int, thing: str) -> str:

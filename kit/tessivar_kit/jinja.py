@@ -7,7 +7,9 @@
 
 Templates then call `icon` with `render`'s arguments, over the defaults
 given to `install` (a `Renderer`'s); `class` works as a keyword in Jinja,
-and costs no more than `class_` (an extension compiles it as `class_`):
+and costs no more than `class_` (an extension passes it to the kit's own
+functions as `class_`, and leaves macros and other objects named `icon`
+or with a `use` method as they were):
 
 >>> page = environment.from_string('{{ icon("rocket", size=32, class="btn-icon", title="Launch") }}')
 >>> page.render()

@@ -2,6 +2,7 @@
 
 import os
 import pathlib
+import shutil
 import subprocess
 import sys
 import xml.etree.ElementTree as ElementTree
@@ -84,8 +85,8 @@ def reported(stdout):
 
 def test_check_reports_unknown_and_deprecated_icons_at_their_places(project):
     result = run_command("check", ".", cwd=project)
-    assert result.returncode == 1, result.stderr
-    summary = "5 files, 6 icons: 6 problems, 3 named by a variable (--verbose lists them)"
+    assert result.returncode == 5, result.stderr  # the file skipped wins over the problems found
+    summary = "4 files, 6 icons: 6 problems, 3 named by a variable (--verbose lists them); 1 skipped"
     assert reported(result.stdout) == [*PROBLEMS, summary]
     assert result.stderr.startswith("tessivar check: shop/broken.py:1:5: skipped, not Python: ")
 
@@ -94,12 +95,12 @@ def test_check_lists_the_icons_named_by_variables_when_asked(project):
     result = run_command("check", "shop", "templates", "--verbose", cwd=project)
     lines = reported(result.stdout)
     assert sorted(lines[:-1]) == sorted([*PROBLEMS, *DYNAMIC])
-    assert lines[-1] == "5 files, 6 icons: 6 problems, 3 named by a variable"
+    assert lines[-1] == "4 files, 6 icons: 6 problems, 3 named by a variable; 1 skipped"
 
 
 def test_check_writes_a_sheet_of_exactly_the_icons_used(project):
     result = run_command("check", str(project), "--sprite", str(project / "static" / "icons.svg"), "--prefix", "i-")
-    assert result.returncode == 1
+    assert result.returncode == 5
     assert result.stdout.splitlines()[-1] == f"wrote {project / 'static' / 'icons.svg'} (6 icons)"
     sheet = ElementTree.parse(project / "static" / "icons.svg").getroot()
     assert sorted(symbol.get("id") for symbol in sheet) == sorted(f"i-{slug}" for slug in USED)
@@ -215,4 +216,137 @@ def test_check_finds_icons_named_to_the_adapters_and_as_field_defaults():
         ("a8", "slug"),
         ("choose", "dynamic"),
         ("a9", "slug"),
+    ]
+
+
+LONG_SUM = " + ".join(['"a"'] * 500)  # CPython runs it; a recursive walk of its tree does not get to the end
+
+
+@pytest.mark.parametrize(
+    "name, text, found",
+    [
+        # An expression that starts with a text is no slug: counted as dynamic.
+        ("a.html", '{{ icon("weather-" ~ kind) }}', [("dynamic", '"weather-" ~ kind', 1, 9)]),
+        ("a.html", '{% icon "weather-"|add:kind %}', [("dynamic", '"weather-"|add:kind', 1, 9)]),
+        ("a.html", '{{ sprite.use("a-" ~ b, size=2) }}', [("dynamic", '"a-" ~ b', 1, 15)]),
+        ("a.html", "{{ icon('cog' , size=2) }}{% icon 'cog'%}", [("slug", "cog", 1, 9), ("slug", "cog", 1, 35)]),
+        # What the engines never read.
+        ("a.html", '{# {{ icon("zz") }} #}{{ icon("cog") }}', [("slug", "cog", 1, 31)]),
+        ("a.html", '{%- raw %}\n{{ icon("zz") }}{% endraw -%}{{ icon("cog") }}', [("slug", "cog", 2, 38)]),
+        ("a.html", '{% verbatim %}{% icon "zz" %}{% endverbatim %}{% comment %}{% icon "qq" %}{% endcomment %}', []),
+        ("a.html", '{{ icon("cog") }}{# an unclosed comment {{ icon("zz") }}', [("slug", "cog", 1, 9)]),
+        ("a.html", 'icon ("cog") sprite . use ( "rocket" )', [("slug", "cog", 1, 7), ("slug", "rocket", 1, 29)]),
+        # The ways Python binds a Renderer to a name.
+        (
+            "a.py",
+            "from tessivar_kit import Renderer\nicons: Renderer = Renderer()\nicons.render('zz')\n",
+            [("slug", "zz", 3, 14)],
+        ),
+        (
+            "a.py",
+            (
+                "import tessivar_kit\nclass Page:\n    def __init__(self):\n        self.icons = tessivar_kit.Renderer()\n"
+                "        self.icons.sprite().use('zz')\n    def show(self):\n        return self.icons.render('qq')\n"
+            ),
+            [("slug", "zz", 5, 33), ("slug", "qq", 7, 34)],
+        ),
+        (
+            "a.py",
+            "from tessivar_kit import Renderer\nif (icons := Renderer()):\n    icons.data_uri('zz')\n",
+            [("slug", "zz", 3, 20)],
+        ),
+        # A form feed is no line break to Python's parser; columns count characters.
+        (
+            "a.py",
+            'from tessivar_kit import render\n\x0c# page\nx = "€€€"; render("zz")\n',
+            [("slug", "zz", 3, 19)],
+        ),
+        (
+            "a.py",
+            f"from tessivar_kit import render\nx = {LONG_SUM}\nrender('zz'), render({LONG_SUM})\n",
+            [("slug", "zz", 3, 8), ("dynamic", "(an expression too deeply nested to show)", 3, 22)],
+        ),
+    ],
+)
+def test_what_the_checker_reads(name, text, found):
+    from tessivar_kit import _check
+
+    references = _check.references([(pathlib.Path(name), text)])
+    assert [(reference.kind, reference.text, reference.line, reference.column) for reference in references] == found
+
+
+def make_deeper_than_path_max(top, name):
+    """A directory nested deeper than PATH_MAX, holding `name`: no path names it, so it is made through descriptors."""
+    descriptor = os.open(top, os.O_RDONLY | os.O_DIRECTORY)
+    try:
+        for _ in range(25):
+            os.mkdir("d" * 200, dir_fd=descriptor)
+            inner = os.open("d" * 200, os.O_RDONLY | os.O_DIRECTORY, dir_fd=descriptor)
+            os.close(descriptor)
+            descriptor = inner
+        os.close(os.open(name, os.O_WRONLY | os.O_CREAT, 0o644, dir_fd=descriptor))
+    finally:
+        os.close(descriptor)
+
+
+def test_a_hostile_tree_is_checked_with_every_file_skipped_said(tmp_path):
+    tree = tmp_path / "tree"
+    tree.mkdir()
+    os.mkfifo(tree / "page.html")  # with no writer: reading it would wait for ever
+    (tree / "zero.html").symlink_to("/dev/zero")  # endless
+    (tree / "gone.html").symlink_to(tree / "nothing")
+    (tree / "loop.html").symlink_to(tree / "loop.html")
+    (tree / "UPPER.HTML").write_text('{{ icon("acount") }}')
+    (tree / "wide.html").write_bytes('<p>€</p>{{ icon("rockt") }}'.encode("utf-16"))
+    (tree / "broken.py").write_text("def (:\n")
+    make_deeper_than_path_max(tree, "deep.html")
+    try:
+        result = run_command("check", ".", cwd=tree)
+    finally:
+        shutil.rmtree(tree)
+    assert result.returncode == 5, result.stderr
+    assert result.stdout.splitlines() == [
+        "UPPER.HTML:1:9: unknown icon 'acount'; did you mean 'account'?",
+        "wide.html:1:17: unknown icon 'rockt'; did you mean 'rocket'?",
+        "2 files, 0 icons: 2 problems, 0 named by a variable; 6 skipped",
+    ]
+    lines = result.stderr.splitlines()
+    skipped = sorted(line.removeprefix("tessivar check: ").rsplit(": skipped, ", 1) for line in lines)
+    assert "Traceback" not in result.stderr and len(skipped) == 6
+    assert [(place.rsplit("/", 1)[-1], reason) for place, reason in skipped] == [
+        ("broken.py:1:5", "not Python: invalid syntax (broken.py, line 1)"),
+        ("d" * 200, "cannot list it: File name too long"),
+        ("gone.html", "cannot read it: No such file or directory"),
+        ("loop.html", "cannot read it: Too many levels of symbolic links"),
+        ("page.html", "not a regular file"),
+        ("zero.html", "not a regular file"),
+    ]
+
+
+def test_the_report_and_the_sheet_never_share_a_stream(project):
+    result = run_command("check", ".", "--sprite", "-", cwd=project)
+    assert result.returncode == 5
+    sheet = ElementTree.fromstring(result.stdout)
+    assert sorted(symbol.get("id") for symbol in sheet) == sorted(f"tessivar-{slug}" for slug in USED)
+    summary = "4 files, 6 icons: 6 problems, 3 named by a variable (--verbose lists them); 1 skipped"
+    assert reported(result.stderr)[1:] == [*PROBLEMS, summary]
+
+
+@pytest.mark.skipif(not hasattr(os, "geteuid") or os.geteuid() == 0, reason="root reads every file and directory")
+def test_unreadable_files_and_directories_are_said(tmp_path):
+    (tmp_path / "page.html").write_text('{{ icon("cog") }}')
+    (tmp_path / "secret.html").write_text('{{ icon("acount") }}')
+    (tmp_path / "closed").mkdir()
+    (tmp_path / "closed" / "inner.html").write_text('{{ icon("acount") }}')
+    (tmp_path / "secret.html").chmod(0)
+    (tmp_path / "closed").chmod(0)
+    try:
+        result = run_command("check", ".", cwd=tmp_path)
+    finally:
+        (tmp_path / "closed").chmod(0o755)
+    assert result.returncode == 5
+    assert result.stdout == "1 file, 1 icon: 0 problems, 0 named by a variable; 2 skipped\n"
+    assert sorted(result.stderr.splitlines()) == [
+        "tessivar check: closed: skipped, cannot list it: Permission denied",
+        "tessivar check: secret.html: skipped, cannot read it: Permission denied",
     ]

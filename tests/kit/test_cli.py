@@ -4,6 +4,7 @@ import importlib.metadata
 import json
 import os
 import pathlib
+import signal
 import struct
 import subprocess
 import sys
@@ -281,6 +282,14 @@ def png_size(data):
     return struct.unpack(">II", data[16:24])
 
 
+def test_an_icon_named_three_ways_is_one_icon(tmp_path):
+    exported = run_command("export", "cog", "COG", "xmpp", "tessivar.XMPP", cwd=tmp_path)
+    assert (exported.returncode, exported.stdout) == (0, "cog.svg\nxmpp.svg\n")
+    assert exported.stderr == "tessivar export: note: the icon 'xmpp' is deprecated\n"
+    sheet = run_command("sprite", "cog", "COG", "tessivar.COG", "-o", "s.svg", cwd=tmp_path)
+    assert (sheet.returncode, sheet.stdout) == (0, "wrote s.svg (1 icon)\n")
+
+
 def test_export_writes_png_images(tmp_path):
     pytest.importorskip("resvg_py")
     result = run_command("export", "rocket", "--png", "--size", "64", "--color", "#ff0000", cwd=tmp_path)
@@ -316,6 +325,10 @@ INTERRUPTED_EXPORT = """\
 import os, signal, sys
 from tessivar_kit import _files, cli
 
+# Ctrl-C as an interactive shell leaves it, whatever the disposition this
+# process inherited: a shell starts a background job with SIGINT ignored,
+# which the command rightly keeps.
+signal.signal(signal.SIGINT, signal.default_int_handler)
 signal_number, when, count = getattr(signal, sys.argv[1]), sys.argv[2], int(sys.argv[3])
 written = 0
 original_write_new, original_rename_all = _files._write_new, _files._rename_all
@@ -338,6 +351,7 @@ raise SystemExit(cli.main(["export", "rocket", "account", "cog", "home", "magnif
 EXPORTED = ["account.svg", "cog.svg", "home.svg", "magnify.svg", "rocket.svg"]
 
 
+@pytest.mark.parametrize("inherited", [signal.SIG_DFL, signal.SIG_IGN], ids=["", "started in the background"])
 @pytest.mark.parametrize(
     "signal_name, when, count, files",
     [
@@ -347,7 +361,7 @@ EXPORTED = ["account.svg", "cog.svg", "home.svg", "magnify.svg", "rocket.svg"]
         ("SIGINT", "renaming", 0, EXPORTED),  # delivered once all are in place
     ],
 )
-def test_an_interrupted_export_writes_all_or_nothing(tmp_path, signal_name, when, count, files):
+def test_an_interrupted_export_writes_all_or_nothing(tmp_path, signal_name, when, count, files, inherited):
     (tmp_path / "out").mkdir()
     (tmp_path / "out" / "cog.svg").write_text("the user's own")
     result = subprocess.run(
@@ -356,6 +370,8 @@ def test_an_interrupted_export_writes_all_or_nothing(tmp_path, signal_name, when
         text=True,
         cwd=tmp_path,
         timeout=120,
+        # The suite itself may run with SIGINT ignored (`.ci/run &`, nohup); the child sets its own.
+        preexec_fn=lambda: signal.signal(signal.SIGINT, inherited),
     )
     assert (result.returncode, result.stderr) == (130, "tessivar: interrupted\n")
     names = sorted(path.name for path in (tmp_path / "out").iterdir())

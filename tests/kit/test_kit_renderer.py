@@ -11,7 +11,8 @@ import pytest
 import tessivar
 import tessivar_kit
 from parsed_html import ParsedHTML
-from tessivar_kit import Renderer, Sprite, UnknownIcon, UnknownIconWarning, render
+from tessivar_kit import Renderer, Sprite, UnknownIcon, UnknownIconWarning, _render, render
+from tessivar_kit._render import _PLACEHOLDER_BODY
 
 SVG = "{http://www.w3.org/2000/svg}"
 
@@ -86,6 +87,13 @@ def test_render_refuses_what_a_renderer_refuses(icon, options, error):
         ({"data_x": "1"}, {"data-x": "2"}, {"data-x": "2"}),
         ({"title": "Icon"}, {}, {"role": "img"}),
         ({"aria_hidden": None}, {}, {"aria-hidden": None, "focusable": "false"}),
+        # Whichever name, option or attribute, each side used.
+        ({"width": 10}, {"size": 32}, {"width": "32", "height": "32"}),
+        ({"size": 10}, {"width": 32}, {"width": "32", "height": "10"}),
+        ({"fill": "red"}, {"color": "blue"}, {"fill": "blue"}),
+        ({"color": "red"}, {"fill": "blue"}, {"fill": "blue"}),
+        ({"class_": "a", "class": "b"}, {"class_": "c"}, {"class": "c"}),
+        ({"class_": "a", "class": "b"}, {}, {"class": "b"}),
     ],
 )
 def test_a_calls_options_override_the_defaults(defaults, call, expected):
@@ -143,6 +151,64 @@ def test_the_placeholder_names_the_missing_slug_and_a_warning_names_the_closest(
     assert attributes(used)["data-missing"] == shown
 
 
+@pytest.mark.parametrize("name", ["data_missing", "data-missing"])
+def test_a_calls_own_data_missing_replaces_the_placeholders(name):
+    with pytest.warns(UnknownIconWarning, match="'nope'"):
+        markup = Renderer(missing="placeholder").render("nope", **{name: "x"})
+    assert attributes(markup)["data-missing"] == "x" and markup.endswith(_PLACEHOLDER_BODY)
+
+
+@pytest.fixture
+def suggestions_counted(monkeypatch):
+    """How many times the closest slugs were looked for."""
+    from tessivar_kit import _search
+
+    calls = []
+    real = _search.did_you_mean
+    monkeypatch.setattr(_search, "did_you_mean", lambda slug: calls.append(slug) or real(slug))
+    monkeypatch.setattr(_render, "_PLACEHOLDER_MESSAGES", {})
+    monkeypatch.setattr(_render, "_WARNED_AT", {})
+    return calls
+
+
+@pytest.mark.parametrize(
+    "action, shown, looked_for",
+    [
+        ("ignore", 0, 0),  # filtered out: no closest slugs
+        ("default", 2, 2),  # once per slug and place
+        ("always", 6, 2),  # every time, the message made once per slug
+    ],
+)
+def test_placeholder_warnings_look_for_the_closest_slugs_only_to_show_them(
+    suggestions_counted, action, shown, looked_for
+):
+    renderer = Renderer(missing="placeholder")
+    with warnings.catch_warnings(record=True) as caught:
+        warnings.simplefilter(action, UnknownIconWarning)
+        for _ in range(3):
+            for slug in ("acount", "rockt"):
+                renderer.render(slug)
+    assert (len(caught), len(suggestions_counted)) == (shown, looked_for)
+    assert all(warning.filename == __file__ for warning in caught)
+
+
+def test_placeholder_warnings_keep_bounded_memory_however_many_slugs(suggestions_counted, monkeypatch):
+    from tessivar_kit import _search
+
+    monkeypatch.setattr(_search, "did_you_mean", lambda slug: "")  # the closest slugs are not what is measured
+    renderer = Renderer(missing="placeholder")
+    registry = globals().setdefault("__warningregistry__", {})
+    before = len(registry)
+    with warnings.catch_warnings(record=True) as caught:
+        warnings.simplefilter("default", UnknownIconWarning)
+        for number in range(5000):
+            renderer.render(f"nope-{number}")
+    assert len(caught) == 5000  # each one new, each one shown
+    assert len(registry) == before
+    assert len(_render._PLACEHOLDER_MESSAGES) <= 1024
+    assert sum(map(len, _render._WARNED_AT.values())) <= 2 * 1024
+
+
 def test_the_placeholder_warning_offers_the_suggestion():
     with pytest.warns(
         UnknownIconWarning, match="^drawing a placeholder: unknown icon 'acount'; did you mean 'account'"
@@ -163,6 +229,11 @@ def test_equal_values_of_other_types_are_never_answered_from_the_cache():
     with pytest.raises(ValueError, match="^invalid size True"):
         renderer.render("cog", size=True)
     assert renderer.render("cog", size=1.0) == renderer.render("cog", size=1)
+    # Equal, and written differently.
+    assert 'width="10000000000000000"' in renderer.render("cog", size=10**16)
+    assert renderer.render("cog", size=1e16) == Renderer().render("cog", size=1e16)
+    assert 'width="1e+16"' in renderer.render("cog", size=1e16)
+    assert 'width="1e+16"' in renderer.render("rocket", size=1e16)  # from the start tags kept
 
 
 def test_a_deprecated_icon_by_slug_warns_at_every_call():
@@ -185,6 +256,11 @@ def test_the_caches_stay_bounded():
 
 
 # Sprites
+
+
+class LenientText(str):
+    def strip(self, characters=None):
+        return ""
 
 
 def test_a_use_has_renders_attributes_and_refers_to_the_sheet():
@@ -245,6 +321,9 @@ def test_href_and_prefix_name_the_symbols(arguments, reference):
         ({"prefix": "a b"}, ValueError, "invalid prefix 'a b'"),
         ({"prefix": '"><'}, ValueError, "invalid prefix"),
         ({"prefix": "1x"}, ValueError, "invalid prefix '1x'"),
+        ({"prefix": 3}, TypeError, "prefix must be a str, not int"),
+        # A str subclass whose strip would let anything through is checked by its text.
+        ({"prefix": LenientText('x"><script>alert(1)</script>')}, ValueError, "invalid prefix 'x\"><script>"),
     ],
 )
 def test_bad_sprite_arguments_are_refused(arguments, error, message):

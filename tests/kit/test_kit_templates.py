@@ -9,6 +9,7 @@ import sys
 import textwrap
 import threading
 import time
+import traceback
 import xml.etree.ElementTree as ElementTree
 
 import pytest
@@ -280,6 +281,9 @@ def test_django_names_an_empty_or_missing_icon_variable(django_engine, source, m
             '{% icon "cog" sprit=s %}',
             "'icon' is given 'sprit', neither an option nor a known attribute; did you mean 'sprite'?",
         ),
+        # Without a name the sprite would be printed into the page, and no icon could use it.
+        ("{% icon_sprite %}", "'icon_sprite' makes a sprite for the page's icons to use: name it, as in "),
+        ('{% icon_sprite href="/i.svg" %}', "'icon_sprite' makes a sprite"),
     ],
 )
 def test_django_tag_syntax_errors_are_named(django_engine, source, message):
@@ -367,23 +371,92 @@ def test_a_bad_django_setting_is_reported_by_the_system_checks(setting, message)
     assert "tessivar_kit.E001" in result.stdout and message in result.stdout
 
 
-def test_jinja_compiles_class_in_icon_calls_as_class_(jinja):
-    source = (
-        '{{ icon("cog", class="a", title=f(class=1)) }}{{ sprite.use("cog", class="b") }}'
-        "{{ use(class=2) }}{{ x.icon(class=3) }}{% set d = {'class': 4} %}"
-    )
+def test_jinja_passes_class_to_the_kits_calls_as_class_(jinja):
+    source = '{{ icon("cog", class="a", title=f(class=1)) }}{{ sprite.use("cog", class="b") }}{{ use(class=2) }}'
     compiled = jinja.compile(source, raw=True)
-    assert compiled.count("class_='a'") == compiled.count("class_='b'") == 1
-    assert "**{'class': 1, }" in compiled and "**{'class': 2, }" in compiled and "**{'class': 3, }" in compiled
+    # The kit's calls go through the filter, which knows them when the page runs; f and use are left alone.
+    assert "environment.filters['tessivar_kit_call']" in compiled and compiled.count("t_1(context, ") == 2
+    assert "**{'class': 1, }" in compiled and "**{'class': 2, }" in compiled
     page = jinja.from_string('{{ icon("cog", class="a") }}').render()
     assert page == render("cog", class_="a")
 
 
-def test_jinja_refuses_class_and_class_in_one_call(jinja):
+class OtherLibrary:
+    """A global of another library, whose methods are called icon and use too."""
+
+    def icon(self, **options):
+        return f"other icon {sorted(options.items())}"
+
+    def use(self, **options):
+        return f"other use {sorted(options.items())}"
+
+
+# A project macro named icon, imported and defined in place, other objects'
+# icon and use, a pass_context global, and the kit's own, in one template:
+# only the kit's calls see class_.
+PROJECT_MACROS = (
+    '{% macro icon(name, class="") %}<i class="fa-{{ name }} {{ class }}">{{ caller() if caller }}</i>{% endmacro %}'
+)
+MIXED_TEMPLATE = (
+    "{% set sprite = icon_sprite() %}"
+    '{{ sprite.use("cog", class="kit") }}|'
+    '{{ other.use(class="wide") }}|{{ other.icon(class="x") }}|'
+    '{{ seen(class="y") }}|'
+    '{% from "macros.html" import icon as fa %}{{ fa("star", class="big") }}|'
+    + PROJECT_MACROS
+    + '{{ icon("star", class="big") }}|{{ (icon("moon", class="m") ~ "!")|upper }}|'
+    '{% call icon("a", class="c") %}x{% endcall %}|{{ sprite.sheet() }}'
+)
+
+
+@pytest.mark.parametrize("sandboxed", [False, True], ids=["", "sandboxed"])
+def test_jinja_install_changes_nothing_in_calls_to_what_is_not_the_kit(sandboxed):
     jinja2 = pytest.importorskip("jinja2")
-    with pytest.raises(jinja2.TemplateSyntaxError, match="'class_' is given twice") as raised:
-        jinja.from_string('<p>\n{{ icon("cog", class_="a",\n class="b") }}</p>')
-    assert raised.value.lineno == 3
+    sandbox = pytest.importorskip("jinja2.sandbox")
+    import tessivar_kit.jinja
+
+    kind = sandbox.SandboxedEnvironment if sandboxed else jinja2.Environment
+    loader = jinja2.DictLoader({"macros.html": PROJECT_MACROS, "page.html": MIXED_TEMPLATE})
+
+    @jinja2.pass_context
+    def seen(context, **options):
+        return f"seen {sorted(options.items())} with {context.get('other') is not None}"
+
+    pages = []
+    for install in (False, True):
+        environment = kind(autoescape=True, loader=loader)
+        if install:
+            tessivar_kit.jinja.install(environment)
+        else:
+            environment.globals["icon_sprite"] = tessivar_kit.Sprite
+        pages.append(environment.get_template("page.html").render(other=OtherLibrary(), seen=seen))
+    without, with_kit = pages
+    assert with_kit == without  # byte for byte, the kit's use included
+    parts = with_kit.split("|")
+    assert 'class="kit"' in parts[0] and "<use " in parts[0]
+    assert parts[1:4] == [
+        "other use [(&#39;class&#39;, &#39;wide&#39;)]",
+        "other icon [(&#39;class&#39;, &#39;x&#39;)]",
+        "seen [(&#39;class&#39;, &#39;y&#39;)] with True",
+    ]
+    assert parts[4] == parts[5] == '<i class="fa-star big"></i>'
+    assert parts[6:8] == ['<I CLASS="FA-MOON M"></I>!', '<i class="fa-a c">x</i>']
+
+
+def test_jinja_leaves_a_macro_head_alone_in_line_statements():
+    jinja2 = pytest.importorskip("jinja2")
+    import tessivar_kit.jinja
+
+    environment = jinja2.Environment(autoescape=True, line_statement_prefix="#")
+    tessivar_kit.jinja.install(environment)
+    source = '# macro icon(name, class="")\n<i class="{{ class }}">{{ name }}</i>\n# endmacro\n'
+    source += '{{ icon("a", class="b") }}'
+    assert environment.from_string(source).render() == '<i class="b">a</i>\n'
+
+
+def test_jinja_refuses_class_and_class_in_one_call_to_the_kit(jinja):
+    with pytest.raises(TypeError, match="'class_' is given twice"):
+        jinja.from_string('<p>\n{{ icon("cog", class_="a",\n class="b") }}</p>').render()
 
 
 def test_templates_take_colour_and_pass_htmx_and_alpine_attributes_through(jinja, django_engine):
@@ -397,29 +470,30 @@ def test_templates_take_colour_and_pass_htmx_and_alpine_attributes_through(jinja
     )
     assert jinja_page == django_page == expected
     assert 'hx-get="/menu"' in expected and 'x-data="{open: false}"' in expected and 'fill="#c00"' in expected
-    assert jinja.compile('{{ icon("cog", colour="red") }}', raw=True).count("color='red'") == 1
 
 
 @pytest.mark.parametrize(
     "source, message",
     [
         ('{{ icon("cog", sise=32) }}', "'sise' is neither an option nor a known attribute; did you mean 'size'?"),
-        ('{{ icon("cog", clas="x") }}', "'clas' is neither an option nor a known attribute; did you mean 'class'?"),
+        ('{{ icon("cog", clas="x") }}', "'clas' is neither an option nor a known attribute; did you mean 'class_'?"),
         (
             '{{ sprite.use("cog", strok_width=2) }}',
             "'strok_width' is neither an option nor a known attribute; did you mean 'stroke_width'?",
         ),
         (
             '{{ icon("cog", colour="red", color="red") }}',
-            "'color' is given twice (color and colour are the same option)",
+            "color and colour are the same option: give one of them",
         ),
     ],
 )
 def test_jinja_refuses_a_misspelt_name_at_its_line(jinja, source, message):
-    jinja2 = pytest.importorskip("jinja2")
-    with pytest.raises(jinja2.TemplateSyntaxError, match=f"^{re.escape(message)}$") as raised:
-        jinja.from_string("<p>\n" + source + "</p>")
-    assert raised.value.lineno == 2
+    # What a call named icon refers to is known only when the page renders:
+    # the kit's render refuses the name there, and the traceback shows the line.
+    template = jinja.from_string("<p>\n" + source + "</p>")
+    with pytest.raises(TypeError, match=f"^{re.escape(message)}$") as raised:
+        template.render(sprite=tessivar_kit.Sprite())
+    assert ("<template>", 2) in [(frame.filename, frame.lineno) for frame in traceback.extract_tb(raised.tb)]
 
 
 @pytest.mark.parametrize("mode", ["sync", "async"])

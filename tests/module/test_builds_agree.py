@@ -1,5 +1,7 @@
 """The extension and the pure-Python build give the same answers, compared with each other."""
 
+import copy
+import pickle
 import subprocess
 import sys
 import traceback
@@ -210,3 +212,42 @@ def test_the_notice_is_printed_alike(both, code, from_file, tmp_path):
     native, pure = ((result.returncode, result.stdout, result.stderr) for result in results)
     assert native == pure
     assert "returned" in native[1]
+
+
+class Unchained:
+    """A mixin whose __init_subclass__ ends the chain of calls: the class after it is never asked."""
+
+    def __init_subclass__(cls, **kwargs):
+        pass
+
+
+# What Python code does with the module's function and type, beyond calling them.
+USES = {
+    "get_icon as a class attribute": lambda module: type("C", (), {"lookup": module.get_icon})().lookup("cog").slug,
+    "subclass after a mixin that does not chain": lambda module: type("X", (Unchained, module.Icon), {}),
+    "subclass": lambda module: type("X", (module.Icon,), {}),
+    "Icon()": lambda module: module.Icon(),
+    "Icon.__new__(Icon)": lambda module: module.Icon.__new__(module.Icon),
+    "Icon.__new__(int)": lambda module: module.Icon.__new__(int),
+    "Icon.__new__()": lambda module: module.Icon.__new__(),
+    "get_icon's defaults": lambda module: hasattr(module.get_icon, "__defaults__"),
+    "get_icon's owner": lambda module: module.get_icon.__self__ is module,
+    "repr of get_icon": lambda module: repr(module.get_icon),
+    "pickled get_icon": lambda module: pickle.loads(pickle.dumps(module.get_icon)) is module.get_icon,
+    "copied get_icon": lambda module: copy.deepcopy(module.get_icon) is module.get_icon,
+    "the module's builtins": lambda module: "__builtins__" in vars(module),
+}
+
+
+@pytest.mark.parametrize("use", USES.values(), ids=USES.keys())
+def test_python_code_sees_the_same_function_and_type(both, use, monkeypatch):
+    answers = []
+    for build in both:
+        # Pickling names the function by its module, which has to be this build.
+        monkeypatch.setitem(sys.modules, "tessivar", build.module)
+        try:
+            answer = use(build.module)
+        except (AttributeError, TypeError) as error:
+            answer = (type(error).__name__, str(error))
+        answers.append("a new class" if isinstance(answer, type) else answer)
+    assert answers[0] == answers[1]

@@ -127,6 +127,20 @@ def icon_sprite(href: str | None = None, prefix: str = "tessivar-") -> Sprite:
 
 register.tag("icon", icon)
 register.simple_tag(icon_sprite, name="icon_sprite")
+_compile_icon_sprite = register.tags["icon_sprite"]
+
+
+def _icon_sprite_as_name(parser: "Parser", token: "Token") -> "template.Node":
+    # Without a name, the sprite would be printed into the page and no icon could use it.
+    bits = token.split_contents()
+    if len(bits) < 3 or bits[-2] != "as":
+        raise template.TemplateSyntaxError(
+            f"{bits[0]!r} makes a sprite for the page's icons to use: name it, as in {{% {bits[0]} as sprite %}}"
+        )
+    return _compile_icon_sprite(parser, token)
+
+
+register.tag("icon_sprite", _icon_sprite_as_name)
 
 
 def _plain(value: object) -> object:

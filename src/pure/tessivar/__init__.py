@@ -21,4 +21,5 @@ else:
     # what sys.modules holds at the end, the module built before.
     sys.modules[__name__] = _catalogue.built
 
-del sys, _catalogue
+# Nor the name that running this code has added: the extension's module has no __builtins__.
+del sys, _catalogue, __builtins__

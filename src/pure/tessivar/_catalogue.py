@@ -246,7 +246,42 @@ def _is_deprecated(icon: "Icon") -> bool:
 _slug_of = _text(_slug_at)
 
 
-class Icon:
+class _IconType(type):
+    """What the extension's type refuses as a type, refused where Python code can: in the type of the class.
+
+    A class's own __init_subclass__ is not enough: a base before it in a
+    subclass's bases may end the chain of calls that reaches it.
+    """
+
+    def __new__(metaclass, name: str, bases: "tuple[type, ...]", namespace: "dict[str, Any]", **kwargs: "Any") -> "Any":
+        if any(isinstance(base, _IconType) for base in bases):
+            raise TypeError(f"type '{CLASS_NAME}' is not an acceptable base type")
+        return super().__new__(metaclass, name, bases, namespace, **kwargs)
+
+    def __call__(cls, *args: object, **kwargs: object) -> "Any":
+        # Once Python code has replaced or deleted Icon.__new__, the class
+        # is called as the extension's would be then.
+        if vars(cls).get("__new__") is _object_new:
+            raise TypeError(f"cannot create '{CLASS_NAME}' instances")
+        return super().__call__(*args, **kwargs)
+
+
+def _object_new_refusal() -> str:
+    """What this interpreter's object.__new__ says of a type that cannot be instantiated, for Icon.
+
+    It changed within 3.13 ("... is not safe, use ...", then "cannot create
+    ... instances"); a type of the interpreter's own that cannot be
+    instantiated says which.
+    """
+    uncreatable = type(iter(()))
+    try:
+        object.__new__(uncreatable)
+    except TypeError as error:
+        return str(error).replace(uncreatable.__name__, CLASS_NAME)
+    return f"cannot create '{CLASS_NAME}' instances"
+
+
+class Icon(metaclass=_IconType):
     """A Generic structure to describe a single icon."""
 
     # The one slot holds the icon's catalogue position. Its descriptor is
@@ -254,11 +289,11 @@ class Icon:
     __slots__ = ("_position",)
     __module__ = MODULE_NAME
 
-    def __new__(cls, *args: object, **kwargs: object) -> "Icon":
-        raise TypeError(f"cannot create '{CLASS_NAME}' instances")
-
-    def __init_subclass__(cls, **kwargs: object) -> "NoReturn":
-        raise TypeError(f"type '{CLASS_NAME}' is not an acceptable base type")
+    # The extension's Icon.__new__ is object's, which refuses Icon itself.
+    def __new__(*args: object, **kwargs: object) -> "Any":
+        if args and args[0] is Icon:
+            raise TypeError(_object_new_refusal())
+        return object.__new__(*args, **kwargs)  # type: ignore[arg-type]
 
     def __reduce_ex__(self, protocol: "Any") -> "NoReturn":
         raise TypeError(f"cannot pickle '{CLASS_NAME}' object")
@@ -273,6 +308,7 @@ class Icon:
     author = property(_text(_author_at), doc="The author of the icon.")
 
 
+_object_new = vars(Icon)["__new__"]
 _position_slot: "Any" = vars(Icon)["_position"]
 _position_of = _position_slot.__get__
 _set_position = _position_slot.__set__
@@ -336,12 +372,56 @@ def _icon_for(slug: str) -> "Icon | None":
     return icon
 
 
-get_icon.__module__ = MODULE_NAME
-# What the extension's function shows of its signature: one parameter, slug,
-# by position or keyword. inspect.signature and help() follow __wrapped__ to
-# a function of that signature.
-get_icon.__text_signature__ = "(slug)"  # type: ignore[attr-defined]
-get_icon.__wrapped__ = lambda slug: None  # type: ignore[attr-defined]
+if TYPE_CHECKING:
+    from functools import partial as _partial
+else:
+    try:
+        # The built-in module: functools itself imports collections, which would double the import's time.
+        from _functools import partial as _partial
+    except ImportError:
+        from functools import partial as _partial
+
+
+class _BuiltinFunction(_partial):  # type: ignore[type-arg]
+    """A function as the extension's built-in one behaves: not bound as a method, no defaults, pickled by name.
+
+    A Python function is a descriptor (a class attribute becomes a method of
+    its instances) and shows its defaults, here the sentinel of a missing
+    argument; a partial object calls it without either.
+    """
+
+    def __get__(self, instance: object, owner: "type | None" = None) -> "_BuiltinFunction":
+        return self
+
+    def __reduce__(self) -> str:
+        return str(vars(self)["__qualname__"])
+
+    def __repr__(self) -> str:
+        return f"<built-in function {vars(self)['__name__']}>"
+
+    @property
+    def __self__(self) -> "ModuleType | None":
+        return built
+
+
+def _as_built_in(function: "Callable[..., Any]") -> _BuiltinFunction:
+    made = _BuiltinFunction(function)
+    vars(made).update(
+        __name__=function.__name__,
+        __qualname__=function.__name__,
+        __module__=MODULE_NAME,
+        __doc__=None,
+        # What the extension's function shows of its signature: one
+        # parameter, slug, by position or keyword. inspect.signature and
+        # help() follow __wrapped__ to a function of that signature.
+        __text_signature__="(slug)",
+        __wrapped__=lambda slug: None,
+    )
+    return made
+
+
+_get_icon = get_icon
+get_icon = _as_built_in(_get_icon)
 
 STR_TYPE_NAME = "str"
 NO_TYPE_NAME = "<failed to extract type name>"
