@@ -46,6 +46,7 @@ if TYPE_CHECKING:
 _SEARCH_NAMES = frozenset(
     ["SearchResult", "aliases_of", "base_of", "categories", "categories_of", "search", "suggest", "variants_of"]
 )
+# Written out, as type checkers and editors read it without running anything.
 __all__ = [
     "BUILD",
     "IconMarkup",
@@ -56,7 +57,14 @@ __all__ = [
     "__version__",
     "data_uri",
     "render",
-    *sorted(_SEARCH_NAMES),
+    "SearchResult",
+    "aliases_of",
+    "base_of",
+    "categories",
+    "categories_of",
+    "search",
+    "suggest",
+    "variants_of",
 ]
 
 

@@ -51,6 +51,6 @@ class ClassKeyword(Extension):
                         f"{name!r} is given twice{same}", token.lineno, stream.name, stream.filename
                     )
                 keywords.add(name)
-                token = Token(token.lineno, "name", name)
+                token = Token(token.lineno, "name", name)  # noqa: PLW2901 - the token passed on is the renamed one
             before_last, last = last, token
             yield token

@@ -131,7 +131,7 @@ class Renderer:
         self._title = title
         # By the names they are written under, so that a call's data_x replaces a default data-x.
         self._attrs = {_attribute_name(key): value for key, value in attrs.items()}
-        self._missing: "Literal['raise', 'placeholder']" = missing
+        self._missing: Literal["raise", "placeholder"] = missing
         self._rendered: dict[tuple[object, ...], IconMarkup] = {}
         self._starts: dict[tuple[object, ...], str] = {}
 
@@ -200,12 +200,12 @@ class Renderer:
         found = icon if type(icon) is Icon else self.find(icon)
         if found is None:
             return self.placeholder(
-                icon,
+                icon,  # type: ignore[arg-type]  # find() gives None only for a slug
                 size=size,
                 color=color,
                 class_=class_,
                 title=title,
-                **attrs,  # type: ignore[arg-type]
+                **attrs,
             )
         options = (size, color, class_, title)
         start = self._starts.get(options)
@@ -312,12 +312,12 @@ class Renderer:
         found = self.find(icon)
         if found is None:
             return self.placeholder(
-                icon,
+                icon,  # type: ignore[arg-type]  # find() gives None only for a slug
                 size=size,
                 color=color,
                 class_=class_,
                 title=title,
-                **attrs,  # type: ignore[arg-type]
+                **attrs,
             )
         start = self.start_tag(size, color, class_, title, attrs)
         if found is not icon and found.deprecated:
@@ -398,7 +398,7 @@ def _length(size: object) -> str:
         except ValueError:  # an int too long to write
             written = None
         if written is not None and 0 < float(written) < float("inf"):
-            return written[:-2] if written.endswith(".0") else written
+            return written.removesuffix(".0")
     try:
         shown = repr(size)
     except ValueError:  # an int too long to write
@@ -480,7 +480,7 @@ def _attribute_name(key: str) -> str:
     # The output must stay a namespace-well-formed document on its own, so
     # the only prefix allowed is the predeclared xml: and the namespace
     # itself is fixed.
-    local = name[4:] if name.startswith("xml:") else name
+    local = name.removeprefix("xml:")
     if name == "xmlns" or not local or local[0] not in _NAME_START or local.strip(_NAME_CHARS):
         raise ValueError(f"invalid attribute name {key!r}")
     return name

@@ -85,12 +85,12 @@ class Sprite:
         found = renderer.find(icon)
         if found is None:
             return renderer.placeholder(
-                icon,
+                icon,  # type: ignore[arg-type]  # find() gives None only for a slug
                 size=size,
                 color=color,
                 class_=class_,
                 title=title,
-                **attrs,  # type: ignore[arg-type]
+                **attrs,
             )
         start = renderer.start_tag(size, color, class_, title, attrs)
         for attribute in _STANDALONE_ATTRIBUTES:
