@@ -118,7 +118,6 @@ def call_times(rounds: int, number: int) -> dict[str, float]:
     a keyword); Django's tag passes class_ itself.
     """
     import tessivar
-
     import tessivar_kit
 
     by_length = sorted(
@@ -202,7 +201,7 @@ def page_sizes() -> dict[str, int]:
     """Bytes of a page of 20 distinct icons shown 300 times in all, inline and through a sprite sheet."""
     import tessivar_kit
 
-    def page(draw: "Callable[..., str]", sheet: "Callable[[], str]") -> str:
+    def page(draw: Callable[..., str], sheet: Callable[[], str]) -> str:
         items = "".join(
             f"<li>{draw(slug, size=20, class_='menu-icon', title='Open' if index % 5 == 0 else None)} {slug}</li>\n"
             for index, slug in enumerate(itertools.islice(itertools.cycle(PAGE_ICONS), SIZE_PAGE_USES))
@@ -235,7 +234,7 @@ def worst_cases(rounds: int) -> dict[str, float]:
     return {name: min(timeit.Timer(call).timeit(1) for _ in range(rounds)) * 1e3 for name, call in cases.items()}
 
 
-def check_cases() -> "dict[str, Callable[[], object]]":
+def check_cases() -> dict[str, Callable[[], object]]:
     """`tessivar check` reading files with a reference every few bytes: its places must cost linear time."""
     import pathlib
 

@@ -204,7 +204,8 @@ def machine_description() -> str:
             model = next((line.split(":", 1)[1].strip() for line in cpuinfo if line.startswith("model name")), "")
     except OSError:
         pass
-    return f"{model or platform.processor()}, {os.cpu_count()} cores, {platform.system()} {platform.release()}, Python {platform.python_version()}"
+    system = f"{platform.system()} {platform.release()}, Python {platform.python_version()}"
+    return f"{model or platform.processor()}, {os.cpu_count()} cores, {system}"
 
 
 def main() -> int:
@@ -293,7 +294,10 @@ def report(figures: dict) -> None:
         f"floor: no-op call {noop:.1f} ns, new-object call {new:.1f} ns, "
         f"ASCII decode of the longest svg {decode:.1f} ns\n"
     )
-    header = f"| {'measure':<40} | {'tessivar':>10} | {'pure Python':>11} | {'pure ÷ tessivar':>15} | {'÷ no-op':>7} | {'÷ new-object':>12} |"
+    header = (
+        f"| {'measure':<40} | {'tessivar':>10} | {'pure Python':>11} | {'pure ÷ tessivar':>15} | {'÷ no-op':>7} "
+        f"| {'÷ new-object':>12} |"
+    )
     print(header)
     print("|" + "|".join("-" * (len(cell)) for cell in header.split("|")[1:-1]) + "|")
     labels = [label for label, _, _ in LOOKUPS] + ["read svg of the longest icon", "repr of an icon"]

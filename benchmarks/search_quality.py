@@ -17,6 +17,7 @@ what a search engine is judged by, with deprecated icons hidden:
 
 from __future__ import annotations
 
+import functools
 import math
 import pathlib
 import statistics
@@ -70,7 +71,7 @@ def substring_filter(query: str, slugs: list[str]) -> list[str]:
 
 def scores(judged: list[Judged], results: list[list[str]]) -> dict[str, float]:
     first = top3 = gain = empty = 0.0
-    for item, found in zip(judged, results):
+    for item, found in zip(judged, results, strict=True):
         grades = [item.grades.get(slug, 0) for slug in found[:10]]
         first += bool(grades) and grades[0] == 2
         top3 += 2 in grades[:3]
@@ -108,7 +109,7 @@ def measure(quick: bool) -> dict:
     by_kind = {
         kind: scores(
             [item for item in ranked if item.kind == kind],
-            [found for item, found in zip(ranked, found_slugs) if item.kind == kind],
+            [found for item, found in zip(ranked, found_slugs, strict=True) if item.kind == kind],
         )
         for kind in KINDS
         if kind != "brand"
@@ -124,7 +125,9 @@ def measure(quick: bool) -> dict:
     times = []
     for item in judged:
         tessivar_kit.search(item.query)
-        times.append(min(timeit.Timer(lambda: tessivar_kit.search(item.query)).repeat(rounds, number)) / number * 1e6)
+        times.append(
+            min(timeit.Timer(functools.partial(tessivar_kit.search, item.query)).repeat(rounds, number)) / number * 1e6
+        )
     return {
         "queries": len(ranked),
         "search": ours,

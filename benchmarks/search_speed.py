@@ -11,6 +11,7 @@ each call takes.
 
 from __future__ import annotations
 
+import functools
 import pathlib
 import random
 import statistics
@@ -101,7 +102,7 @@ def hostile(rounds: int) -> dict[str, dict[str, tuple[float, float]]]:
         figures[label] = {}
         for name, call in calls.items():
             call(text)
-            seconds = min(timeit.Timer(lambda: call(text)).repeat(rounds, 1))
+            seconds = min(timeit.Timer(functools.partial(call, text)).repeat(rounds, 1))
             tracemalloc.start()
             call(text)
             peak = tracemalloc.get_traced_memory()[1]
@@ -136,7 +137,7 @@ def measure(quick: bool) -> dict:
 
     def best_us(call, text, number):
         call(text)
-        return min(timeit.Timer(lambda: call(text)).timeit(number) / number for _ in range(rounds)) * 1e6
+        return min(timeit.Timer(functools.partial(call, text)).timeit(number) / number for _ in range(rounds)) * 1e6
 
     return {
         "kit import with tessivar (ms, median)": statistics.median(run[0] for run in fresh),

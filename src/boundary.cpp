@@ -29,9 +29,8 @@ constexpr const char kDefaultFaultMessage[] = "internal fault";
 ObjectCell internal_fault_class;
 
 PyObject* get_internal_fault_class() {
-  return internal_fault_class.get_or_init([] {
-    return checked(PyErr_NewException("tessivar.InternalFault", PyExc_BaseException, nullptr));
-  });
+  return internal_fault_class.get_or_init(
+      [] { return checked(PyErr_NewException("tessivar.InternalFault", PyExc_BaseException, nullptr)); });
 }
 
 // A new str with a copy of UTF-8 text that a caller passed in.
@@ -94,7 +93,7 @@ OwnedRef conversion_error(PyObject* value, std::string_view expected_type) {
   }
   message += "' object cannot be converted to '";
   message += expected_type;
-  message += "'";
+  message += '\'';
   return checked(PyObject_CallOneArg(PyExc_TypeError, text_str(message).get()));
 }
 

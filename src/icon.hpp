@@ -30,19 +30,16 @@ extern const Label kLabels[];
 }  // namespace catalogue
 
 struct Icon {
-  std::uint32_t svg_offset;   // into catalogue::kSvgPool
+  std::uint32_t svg_offset;  // into catalogue::kSvgPool
   std::uint16_t svg_length;
-  std::uint8_t slug_length;   // the slug is a view into the svg text
+  std::uint8_t slug_length;      // the slug is a view into the svg text
   std::uint8_t deprecated_flag;  // 0 or 1
   std::uint16_t version_label;   // into catalogue::kLabels
   std::uint16_t author_label;    // into catalogue::kLabels
 
-  std::string_view svg() const noexcept {
-    return {catalogue::kSvgPool + svg_offset, svg_length};
-  }
+  std::string_view svg() const noexcept { return {catalogue::kSvgPool + svg_offset, svg_length}; }
   std::string_view slug() const noexcept {
-    return {catalogue::kSvgPool + svg_offset + svg_layout::kSlugOffset,
-            slug_length};
+    return {catalogue::kSvgPool + svg_offset + svg_layout::kSlugOffset, slug_length};
   }
   std::string_view version() const noexcept { return label(version_label); }
   bool deprecated() const noexcept { return deprecated_flag != 0; }

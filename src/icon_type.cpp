@@ -22,9 +22,7 @@ struct IconObject {
   Icon record;
 };
 
-const Icon& record_of(PyObject* self) noexcept {
-  return reinterpret_cast<const IconObject*>(self)->record;
-}
+const Icon& record_of(PyObject* self) noexcept { return reinterpret_cast<const IconObject*>(self)->record; }
 
 ObjectCell type_cell;
 
@@ -47,9 +45,7 @@ PyObject* get_text(PyObject* self, void*) {
   return guard<PyObject*>(nullptr, [self] { return make((record_of(self).*field)()).release(); });
 }
 
-PyObject* get_deprecated(PyObject* self, void*) noexcept {
-  return PyBool_FromLong(record_of(self).deprecated());
-}
+PyObject* get_deprecated(PyObject* self, void*) noexcept { return PyBool_FromLong(record_of(self).deprecated()); }
 
 PyObject* repr(PyObject* self) {
   return guard<PyObject*>(nullptr, [self] {
@@ -77,7 +73,7 @@ void dealloc(PyObject* self) noexcept {
   Py_DECREF(type);
 }
 
-constexpr PyGetSetDef read_only(icon_fields::Position position, getter get) {
+constexpr PyGetSetDef read_only(icon_fields::Position position, getter get) noexcept {
   const icon_fields::Field& field = icon_fields::kFields[position];
   return {.name = field.name, .get = get, .set = nullptr, .doc = field.doc, .closure = nullptr};
 }

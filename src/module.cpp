@@ -74,7 +74,6 @@ OwnedRef create_module() {
 
 // Not noexcept, like every entry point: see boundary.hpp.
 PyMODINIT_FUNC PyInit_tessivar() {
-  [[maybe_unused]] static const bool terminate_handler_installed =
-      (tessivar::install_terminate_handler(), true);
+  [[maybe_unused]] static const bool terminate_handler_installed = (tessivar::install_terminate_handler(), true);
   return tessivar::guard<PyObject*>(nullptr, [] { return tessivar::create_module().release(); });
 }

@@ -11,8 +11,8 @@
 // of the module, so code elsewhere in the process keeps its own.
 #include <cstddef>
 
-extern "C" char* __cxa_demangle(const char* /*mangled_name*/, char* /*output_buffer*/,
-                                std::size_t* /*length*/, int* status) noexcept {
+extern "C" char* __cxa_demangle(const char* /*mangled_name*/, char* /*output_buffer*/, std::size_t* /*length*/,
+                                int* status) noexcept {
   // -2: "not a valid name under the C++ ABI mangling rules", after which a
   // caller shows the mangled name as it is.
   if (status != nullptr) *status = -2;

@@ -5,6 +5,7 @@
 #include <Python.h>
 
 #include <atomic>
+#include <utility>
 
 #include "pyref.hpp"
 
@@ -19,7 +20,7 @@ class ObjectCell {
   template <typename Make>
   PyObject* get_or_init(Make&& make) {
     if (PyObject* stored = value_.load(std::memory_order_acquire)) return stored;
-    OwnedRef made = make();
+    OwnedRef made = std::forward<Make>(make)();
     PyObject* expected = nullptr;
     if (value_.compare_exchange_strong(expected, made.get(), std::memory_order_acq_rel)) {
       return made.release();

@@ -10,18 +10,15 @@
 
 namespace tessivar::svg_layout {
 
-inline constexpr std::string_view kHead =
-    "<svg xmlns=\"http://www.w3.org/2000/svg\" id=\"qev-";
-inline constexpr std::string_view kAfterSlug =
-    "\" viewBox=\"0 0 24 24\"><path d=\"";
+inline constexpr std::string_view kHead = "<svg xmlns=\"http://www.w3.org/2000/svg\" id=\"qev-";
+inline constexpr std::string_view kAfterSlug = "\" viewBox=\"0 0 24 24\"><path d=\"";
 inline constexpr std::string_view kTail = "\"/></svg>";
 
 // Where the slug starts inside an SVG text.
 inline constexpr std::size_t kSlugOffset = kHead.size();
 
 // Bytes of an SVG text that are neither slug nor path data.
-inline constexpr std::size_t kFixedBytes =
-    kHead.size() + kAfterSlug.size() + kTail.size();
+inline constexpr std::size_t kFixedBytes = kHead.size() + kAfterSlug.size() + kTail.size();
 static_assert(kFixedBytes == 88);
 
 }  // namespace tessivar::svg_layout

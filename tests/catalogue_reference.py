@@ -129,7 +129,7 @@ class CorrectedTerms(ReferenceTerms):
     general: frozenset[str]  # aliases too general to name the icon
 
 
-def style_twin_of(slug: str, slugs: "set[str] | dict[str, object]") -> tuple[str, str] | None:
+def style_twin_of(slug: str, slugs: set[str] | dict[str, object]) -> tuple[str, str] | None:
     """The plain icon that `slug` is a style twin of, and the suffix, if any."""
     for suffix in STYLE_SUFFIXES:
         if slug.endswith(suffix) and slug[: -len(suffix)] in slugs:

@@ -58,7 +58,7 @@ class ReferenceSearch:
             | {word for phrase in self.vocabulary for word in words_of(phrase)}
         )
         self.known_words = set(self.index_words)
-        self.frequency = {word: 0 for word in self.index_words}
+        self.frequency = dict.fromkeys(self.index_words, 0)
         for slug_words, alias_words, _ in self.fields.values():
             for word in {*slug_words}:
                 self.frequency[word] += 1
@@ -152,7 +152,7 @@ class ReferenceSearch:
             set(means) & {*slug_words, *alias_words},
             any(w.startswith(word) for w in category_words),
         ]
-        return next((level for level, found in zip(LEVELS, checks) if found), None)
+        return next((level for level, found in zip(LEVELS, checks, strict=True) if found), None)
 
     def ranked(self, words, allowed):
         found = []
@@ -220,7 +220,7 @@ class ReferenceSearch:
             if list(used.values()).count(None) > 1:
                 break
         searched = [used.get(word, word) for word in words]
-        shown = [new or word for word, new in zip(words, searched)]
+        shown = [new or word for word, new in zip(words, searched, strict=True)]
         if shown != written:
             said["corrected"] = " ".join(shown)
         if None in used.values():

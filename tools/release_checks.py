@@ -19,7 +19,7 @@ import tempfile
 import zipfile
 
 sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent.parent / "benchmarks"))
-from size_goals import MODULE_BYTES_GOAL, RELOCATIONS_GOAL, count_relocations  # noqa: E402
+from size_goals import MODULE_BYTES_GOAL, RELOCATIONS_GOAL, count_relocations
 
 GLIBC_GOAL = (2, 17)
 

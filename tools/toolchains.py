@@ -182,7 +182,7 @@ def run(
     argv: Sequence[str | os.PathLike[str]], *, env: Mapping[str, str] | None = None, cwd: pathlib.Path | None = None
 ) -> None:
     """Runs a command with its output shown; a failure raises StepFailed."""
-    result = subprocess.run([os.fspath(part) for part in argv], env=env, cwd=cwd)
+    result = subprocess.run([os.fspath(part) for part in argv], check=False, env=env, cwd=cwd)
     if result.returncode != 0:
         raise StepFailed(f"{shlex.join(os.fspath(part) for part in argv)} exited with {result.returncode}")
 
@@ -233,7 +233,7 @@ def debian_mirror() -> str:
         check=False,
     ).stdout
     for line in listing.splitlines():
-        label, target, uri = (line.split() + ["", "", ""])[:3]
+        label, target, uri = [*line.split(), "", "", ""][:3]
         if label == "Debian" and target == "deb":
             return uri
     raise Missing("no Debian archive among apt's sources; run apt-get update, or set TESSIVAR_DEBIAN_MIRROR")
@@ -305,6 +305,7 @@ class DebianRoot:
                         str(fresh),
                         mirror,
                     ],
+                    check=False,
                     stdout=output,
                     stderr=subprocess.STDOUT,
                 )
@@ -361,8 +362,8 @@ class DebianRoot:
             yield
         finally:
             for point in reversed(done):
-                if subprocess.run(["umount", str(point)]).returncode != 0:
-                    subprocess.run(["umount", "--lazy", str(point)])
+                if subprocess.run(["umount", str(point)], check=False).returncode != 0:
+                    subprocess.run(["umount", "--lazy", str(point)], check=False)
 
     def host_settings(self) -> dict[str, str]:
         """pip's settings and the certificates it trusts, copied in at the same paths.
@@ -400,7 +401,7 @@ class DebianRoot:
             "-c",
             command,
         ]
-        result = subprocess.run(full, capture_output=quiet, text=True)
+        result = subprocess.run(full, check=False, capture_output=quiet, text=True)
         if quiet and result.returncode != 0:
             print(result.stdout[-3000:] + result.stderr[-3000:], file=sys.stderr)
         if result.returncode != 0:
@@ -426,6 +427,7 @@ def project_files(tree: pathlib.Path) -> list[str]:
     """The project's own files: those git tracks or would track, without builds and environments."""
     listing = subprocess.run(
         ["git", "-C", str(tree), "ls-files", "-z", "--cached", "--others", "--exclude-standard"],
+        check=False,
         capture_output=True,
         text=True,
     )

@@ -24,7 +24,8 @@ import importlib.util
 import io
 import json
 import pathlib
-from typing import Any
+from collections.abc import Callable
+from typing import Any, ClassVar
 
 from docutils import nodes
 from docutils.parsers.rst import directives
@@ -129,8 +130,10 @@ def _bar_chart(title: str, rows: list[tuple[str, list[tuple[str, float, str]]]])
     row_height = len(series) * bar_height + gap
     height = 56 + len(rows) * row_height
     parts = [
-        f'<svg xmlns="http://www.w3.org/2000/svg" class="benchmark-chart" viewBox="0 0 {width} {height}" '
-        f'role="img" aria-label="{html.escape(title)}" font-size="12">',
+        (
+            f'<svg xmlns="http://www.w3.org/2000/svg" class="benchmark-chart" viewBox="0 0 {width} {height}" '
+            f'role="img" aria-label="{html.escape(title)}" font-size="12">'
+        ),
         f'<text x="0" y="16" font-weight="bold" fill="currentColor">{html.escape(title)}</text>',
     ]
     for index, name in enumerate(series):
@@ -199,8 +202,11 @@ class BenchmarkChart(SphinxDirective):
     """A bar chart of the snapshot: per-call times or the import's footprint."""
 
     required_arguments = 1
-    option_spec = {"caption": directives.unchanged}
-    CHARTS = {"calls": _calls_chart, "footprint": _footprint_chart}
+    option_spec: ClassVar[dict[str, Callable[[str], Any]] | None] = {"caption": directives.unchanged}
+    CHARTS: ClassVar[dict[str, Callable[[dict[str, Any]], str]]] = {
+        "calls": _calls_chart,
+        "footprint": _footprint_chart,
+    }
 
     def run(self) -> list[nodes.Node]:
         self.env.note_dependency(str(BENCHMARK_SNAPSHOT))
@@ -243,6 +249,7 @@ class ExamplePicture(SphinxDirective):
         with tempfile.TemporaryDirectory(prefix="tessivar-docs-") as directory:
             result = subprocess.run(
                 [sys.executable, "-c", code],
+                check=False,
                 cwd=directory,
                 capture_output=True,
                 text=True,

@@ -61,6 +61,7 @@ if TYPE_CHECKING:
 _SEARCH_NAMES = frozenset(
     ["SearchResult", "aliases_of", "base_of", "categories", "categories_of", "search", "suggest", "variants_of"]
 )
+# Written out, as type checkers and editors read it without running anything.
 __all__ = [
     "BUILD",
     "IconMarkup",
@@ -72,7 +73,14 @@ __all__ = [
     "data_uri",
     "png",
     "render",
-    *sorted(_SEARCH_NAMES),
+    "SearchResult",
+    "aliases_of",
+    "base_of",
+    "categories",
+    "categories_of",
+    "search",
+    "suggest",
+    "variants_of",
 ]
 
 

@@ -42,7 +42,7 @@ class IndexUnavailable(RuntimeError):
 class Lists:
     """A list of lists of icon ranks (or other numbers), packed as starts and entries."""
 
-    __slots__ = ("starts", "entries")
+    __slots__ = ("entries", "starts")
 
     def __init__(self, starts: "Sequence[int]", entries: "Sequence[int]") -> None:
         self.starts = starts
@@ -106,7 +106,7 @@ class SearchIndex:
         names = _text(sections[NAMES_SECTION])
         if len(names) != count:
             raise self.damaged("the section names do not match the sections")
-        by_name = dict(zip(names, sections))
+        by_name = dict(zip(names, sections, strict=True))
         self._typo_tables_start = min(entries[2 * names.index(name)] for name in TYPO_SECTIONS)
         self.sections = {name: (entries[2 * number], entries[2 * number + 1]) for number, name in enumerate(names)}
         self._data = data
@@ -277,7 +277,7 @@ class SearchIndex:
     def longest_name(self) -> int:
         """The length of the longest slug or alias."""
         if self._longest_name is None:
-            self._longest_name = max(max(map(len, self.slugs)), max(map(len, self.aliases), default=0))
+            self._longest_name = max(*map(len, self.slugs), *map(len, self.aliases))
         return self._longest_name
 
     def icon(self, rank: int) -> tessivar.Icon:

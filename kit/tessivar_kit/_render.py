@@ -4,7 +4,7 @@ project's defaults, and the module-level `render` and `data_uri` are those
 of a `Renderer` without any."""
 
 import tessivar
-from tessivar_kit._icons import Icon, UnknownIcon, find, warn, warn_deprecated, warning_origin
+from tessivar_kit._icons import Icon, UnknownIcon, find, warn_deprecated, warning_origin
 
 TYPE_CHECKING = False
 if TYPE_CHECKING:
@@ -147,7 +147,7 @@ class Renderer:
         self._title = title
         # By the names they are written under, so that a call's data_x replaces a default data-x.
         self._attrs = {_attribute_name(key): value for key, value in attrs.items()}
-        self._missing: "Literal['raise', 'placeholder']" = missing
+        self._missing: Literal["raise", "placeholder"] = missing
         self._rendered: dict[tuple[object, ...], IconMarkup] = {}
         self._starts: dict[tuple[object, ...], str] = {}
         self._placeholders: dict[tuple[object, ...], IconMarkup] = {}
@@ -490,7 +490,7 @@ def _length(size: object) -> str:
         except ValueError:  # an int too long to write
             written = None
         if written is not None and 0 < float(written) < float("inf"):
-            return written[:-2] if written.endswith(".0") else written
+            return written.removesuffix(".0")
     try:
         shown = repr(size)
     except ValueError:  # an int too long to write
@@ -578,7 +578,7 @@ def _attribute_name(key: str) -> str:
     # The output must stay a namespace-well-formed document on its own, so
     # the only prefix allowed is the predeclared xml: and the namespace
     # itself is fixed.
-    local = name[4:] if name.startswith("xml:") else name
+    local = name.removeprefix("xml:")
     if name == "xmlns" or not local or local[0] not in _NAME_START or local.strip(_NAME_CHARS):
         raise ValueError(f"invalid attribute name {key!r}")
     from tessivar_kit._attributes import suggestion_for
@@ -675,7 +675,7 @@ def render(
     """The icon as one `<svg>` element, safe to insert into HTML as it is.
 
     >>> render("rocket", size=32, class_="btn-icon", title="Launch")
-    '<svg ... width="32" height="32" fill="currentColor" class="btn-icon" role="img"><title>Launch</title><path .../></svg>'
+    '<svg ... height="32" fill="currentColor" class="btn-icon" role="img"><title>Launch</title><path .../></svg>'
 
     `icon` is a `tessivar.Icon` or a slug such as "rocket". `size` is a
     positive number of pixels or a CSS length ("1.5em", "100%"), 24 by

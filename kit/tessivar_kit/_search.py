@@ -84,7 +84,7 @@ class SearchResult(list[tessivar.Icon]):
     icons match the query but were left out because `deprecated` was false.
     """
 
-    __slots__ = ("query", "corrected", "left_out", "_hidden_deprecated")
+    __slots__ = ("_hidden_deprecated", "corrected", "left_out", "query")
 
     def __init__(self, icons: "Iterable[tessivar.Icon]" = (), query: str = "") -> None:
         super().__init__(icons)
@@ -120,14 +120,13 @@ class SearchResult(list[tessivar.Icon]):
     def _repr_html_(self) -> str:
         from html import escape
 
-        cells = []
-        for icon in self:
-            cells.append(
-                '<figure style="margin:0;padding:8px;text-align:center;min-width:0">'
-                f"{render(icon, size=36)}"
-                '<figcaption style="font:12px monospace;overflow-wrap:anywhere">'
-                f"{escape(icon.slug)}{' (deprecated)' if icon.deprecated else ''}</figcaption></figure>"
-            )
+        cells = [
+            '<figure style="margin:0;padding:8px;text-align:center;min-width:0">'
+            f"{render(icon, size=36)}"
+            '<figcaption style="font:12px monospace;overflow-wrap:anywhere">'
+            f"{escape(icon.slug)}{' (deprecated)' if icon.deprecated else ''}</figcaption></figure>"
+            for icon in self
+        ]
         found = f"{len(self)} icon{'' if len(self) == 1 else 's'} for {self.query!r}"
         notes = [note.replace("add --deprecated", "pass deprecated=True") for note in self.notes()]
         return (
@@ -472,7 +471,7 @@ class _Query:
         # An icon that misses at most one word matches one of the two
         # smallest sets; each icon maps to the word it misses (None: none yet).
         first, second = (self.allowed.keep(set(match.upto(WIDEST))) for match in matches[:2])
-        missing: dict[int, _WordMatch | None] = {rank: matches[1] for rank in first - second}
+        missing: dict[int, _WordMatch | None] = dict.fromkeys(first - second, matches[1])
         missing.update((rank, matches[0]) for rank in second - first)
         missing.update((rank, None) for rank in first & second)
         for match in matches[2:]:
@@ -533,7 +532,7 @@ def _all_of(matches: "list[_WordMatch]", level: int) -> set[int]:
 class _WordMatch:
     """The icons one query word matches, level by level, each set holding those of the levels before."""
 
-    __slots__ = ("word", "_index", "_sets", "_whole", "_first", "_end", "_meant")
+    __slots__ = ("_end", "_first", "_index", "_meant", "_sets", "_whole", "word")
 
     def __init__(self, index: "_index.SearchIndex", word: str) -> None:
         words = index.words
@@ -670,7 +669,7 @@ def _starts_a_word(index: "_index.SearchIndex", word: str) -> bool:
 class _Corrections:
     """The corrections of one query's words, as many as a query may have."""
 
-    __slots__ = ("_index", "_left", "_found")
+    __slots__ = ("_found", "_index", "_left")
 
     def __init__(self, index: "_index.SearchIndex") -> None:
         self._index = index

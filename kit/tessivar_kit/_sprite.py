@@ -4,7 +4,7 @@
 >>> sprite.use("cog", title="Settings")
 '<svg width="24" height="24" fill="currentColor" role="img"><title>Settings</title><use href="#tessivar-cog"/></svg>'
 >>> sprite.sheet()
-'<svg ... style="display:none" aria-hidden="true"><symbol id="tessivar-cog" viewBox="0 0 24 24"><path .../></symbol></svg>'
+'<svg ... aria-hidden="true"><symbol id="tessivar-cog" viewBox="0 0 24 24"><path .../></symbol></svg>'
 
 The sheet holds one `<symbol>` per icon used, in the order of first use;
 each use is an `<svg>` element like `render`'s, with a `<use>` element for

@@ -428,16 +428,18 @@ def _table(icons: list[tessivar.Icon], width: int) -> list[str]:
     header = ["SLUG", "CONSTANT"]
     if any(icon.deprecated for icon in icons):
         header.append("")
-        for row, icon in zip(rows, icons):
+        for row, icon in zip(rows, icons, strict=True):
             row.append("deprecated" if icon.deprecated else "")
     widths = [max(len(row[column]) for row in [header, *rows]) for column in range(len(header))]
     room = width - sum(widths) - len(GAP) * len(widths)
     if room >= NARROWEST_CATEGORIES:
         header.append("CATEGORIES")
         widths.append(room)
-        for row, icon in zip(rows, icons):
+        for row, icon in zip(rows, icons, strict=True):
             row.append(_clipped(", ".join(_search.categories_of(icon)), room))
-    return [GAP.join(cell.ljust(width) for cell, width in zip(row, widths)).rstrip() for row in [header, *rows]]
+    return [
+        GAP.join(cell.ljust(width) for cell, width in zip(row, widths, strict=True)).rstrip() for row in [header, *rows]
+    ]
 
 
 def _clipped(text: str, width: int) -> str:
@@ -549,7 +551,7 @@ def _run_export(arguments: argparse.Namespace) -> int:
         _files.write_all(files)
     except OSError as error:
         raise CommandError(f"tessivar export: cannot write to {directory}: {_reason(error)}", IO_ERROR) from None
-    for path, icon in zip(files, icons):
+    for path, icon in zip(files, icons, strict=True):
         _output(str(path))
         _note_deprecated("export", icon)
     return SUCCESS

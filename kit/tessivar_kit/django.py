@@ -40,12 +40,13 @@ from django.utils.html import format_html  # type: ignore[import-untyped]
 
 from tessivar_kit import _django
 from tessivar_kit._icons import UnknownIcon, find
-from tessivar_kit._render import IconMarkup
 
 TYPE_CHECKING = False
 if TYPE_CHECKING:
     from collections.abc import Iterator
     from typing import Any
+
+    from tessivar_kit._render import IconMarkup
 
 __all__ = ["IconField", "IconPicker", "IconSlug", "StaticFinder", "validate_icon"]
 
@@ -112,7 +113,7 @@ class IconField(models.CharField):  # type: ignore[misc]
     """
 
     description = "An icon, stored as its slug"
-    default_validators = [validate_icon]
+    default_validators = (validate_icon,)
     descriptor_class = _IconSlugAttribute
 
     def __init__(self, *args: "Any", **kwargs: "Any") -> None:
@@ -162,8 +163,8 @@ class IconPicker(forms.TextInput):  # type: ignore[misc]
     """
 
     class Media:
-        css = {"all": [PICKER_STYLE]}
-        js = [SEARCH_SCRIPT, PICKER_SCRIPT]
+        css = {"all": (PICKER_STYLE,)}  # noqa: RUF012 - Django reads it, as declared, and never changes it
+        js = (SEARCH_SCRIPT, PICKER_SCRIPT)
 
     def format_value(self, value: object) -> str | None:
         formatted: str | None = super().format_value(value)

@@ -27,8 +27,8 @@ std::string readable_utf8(PyObject* text) {
   if (const char* utf8 = PyUnicode_AsUTF8AndSize(text, &size)) return {utf8, static_cast<std::size_t>(size)};
   PyErr_Clear();
   OwnedRef bytes = checked(PyUnicode_AsEncodedString(text, "utf-8", "surrogatepass"));
-  OwnedRef lossy = checked(
-      PyUnicode_DecodeUTF8(PyBytes_AS_STRING(bytes.get()), PyBytes_GET_SIZE(bytes.get()), "replace"));
+  OwnedRef lossy =
+      checked(PyUnicode_DecodeUTF8(PyBytes_AS_STRING(bytes.get()), PyBytes_GET_SIZE(bytes.get()), "replace"));
   return utf8_of(lossy.get());
 }
 
@@ -74,13 +74,11 @@ OwnedRef argument_error(OwnedRef error) {
 
 // The slug argument of a fast call, as the UTF-8 text inside the str.
 SlugText parse_slug(PyObject* const* args, Py_ssize_t positional, PyObject* keyword_names) {
-  if (positional == 1 && keyword_names == nullptr && PyUnicode_Check(args[0]) &&
-      PyUnicode_IS_COMPACT_ASCII(args[0])) {
+  if (positional == 1 && keyword_names == nullptr && PyUnicode_Check(args[0]) && PyUnicode_IS_COMPACT_ASCII(args[0])) {
     // The common call, get_icon(text) with ASCII text: the UTF-8 form of a
     // compact ASCII string is its own data, which PyUnicode_AsUTF8AndSize
     // would return.
-    return {static_cast<const char*>(PyUnicode_DATA(args[0])),
-            static_cast<std::size_t>(PyUnicode_GET_LENGTH(args[0]))};
+    return {static_cast<const char*>(PyUnicode_DATA(args[0])), static_cast<std::size_t>(PyUnicode_GET_LENGTH(args[0]))};
   }
   PyObject* slug = positional > 0 ? args[0] : nullptr;
   if (positional > 1) {
@@ -113,8 +111,7 @@ SlugText parse_slug(PyObject* const* args, Py_ssize_t positional, PyObject* keyw
   return {utf8, static_cast<std::size_t>(size)};
 }
 
-PyObject* get_icon_entry(PyObject* /*module*/, PyObject* const* args, Py_ssize_t positional,
-                         PyObject* keyword_names) {
+PyObject* get_icon_entry(PyObject* /*module*/, PyObject* const* args, Py_ssize_t positional, PyObject* keyword_names) {
   return guard<PyObject*>(nullptr, [&] {
     const std::optional<Icon> icon = get_icon(parse_slug(args, positional, keyword_names));
     if (!icon) return Py_NewRef(Py_None);

@@ -18,8 +18,8 @@ namespace {
 // exception holds a reference of its own).
 void print_deprecation_warning(std::string_view message) {
   {
-    OwnedRef text = OwnedRef::steal(
-        PyUnicode_FromStringAndSize(message.data(), static_cast<Py_ssize_t>(message.size())));
+    OwnedRef text =
+        OwnedRef::steal(PyUnicode_FromStringAndSize(message.data(), static_cast<Py_ssize_t>(message.size())));
     if (text) PyErr_SetObject(PyExc_DeprecationWarning, text.get());
   }
   PyErr_PrintEx(0);

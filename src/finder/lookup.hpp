@@ -31,7 +31,7 @@ inline std::optional<Icon> get_icon(SlugText text) {
 struct DeprecationMessage {
   std::uint16_t offset;  // into the partition's message text
   std::uint8_t length;
-  std::uint8_t index;    // the icon's index within the partition
+  std::uint8_t index;  // the icon's index within the partition
 };
 
 // The deprecation messages of a partition's deprecated icons, each stored
@@ -53,13 +53,14 @@ using NoticePrinter = void (*)(unsigned index);
 // before it is returned. Inline, so that each partition's find_part_N
 // compiles it with its own position; the notice, rarely needed, stays out of
 // line.
-inline const Icon* find_in_partition(std::size_t first, SlugText text, unsigned index,
-                                     NoticePrinter print_notice) {
+inline const Icon* find_in_partition(std::size_t first, SlugText text, unsigned index, NoticePrinter print_notice) {
   const Icon& icon = catalogue::icon_at(first + index);
   if (icon.slug_length != text.size() || !same_bytes(icon.slug().data(), text.data(), text.size())) {
     return nullptr;
   }
-  if (icon.deprecated() && print_notice != nullptr) [[unlikely]] print_notice(index);
+  if (icon.deprecated() && print_notice != nullptr) [[unlikely]] {
+    print_notice(index);
+  }
   return &icon;
 }
 

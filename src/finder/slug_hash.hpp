@@ -29,8 +29,7 @@ inline Word load_little_endian(const char* bytes) noexcept {
 }
 
 inline std::uint64_t mix(std::uint64_t state, std::uint64_t word) noexcept {
-  const unsigned __int128 product =
-      static_cast<unsigned __int128>(state ^ word) * 0x9E3779B97F4A7C15u;
+  const unsigned __int128 product = static_cast<unsigned __int128>(state ^ word) * 0x9E3779B97F4A7C15u;
   return static_cast<std::uint64_t>(product) ^ static_cast<std::uint64_t>(product >> 64);
 }
 
@@ -54,9 +53,7 @@ inline std::uint64_t slug_hash(std::string_view text, std::uint64_t seed) noexce
                           std::uint64_t{load_little_endian<std::uint32_t>(bytes + size - 4)} << 32);
   }
   if (size > 0) {
-    const auto byte = [bytes](std::size_t at) {
-      return std::uint64_t{static_cast<unsigned char>(bytes[at])};
-    };
+    const auto byte = [bytes](std::size_t at) { return std::uint64_t{static_cast<unsigned char>(bytes[at])}; };
     return mix(state, byte(0) | byte(size / 2) << 8 | byte(size - 1) << 16);
   }
   return mix(state, 0);

@@ -21,9 +21,7 @@ inline constexpr std::uint32_t kEmpty = 0xFFFFFFFF;
 inline constexpr std::size_t kMaxPartitions = 0xFF;
 inline constexpr std::size_t kMaxPartitionSize = 0x100;
 
-constexpr std::uint32_t tag_of_hash(std::uint64_t hash) noexcept {
-  return static_cast<std::uint32_t>(hash >> 48);
-}
+constexpr std::uint32_t tag_of_hash(std::uint64_t hash) noexcept { return static_cast<std::uint32_t>(hash >> 48); }
 
 constexpr std::uint32_t encode(std::uint64_t hash, std::size_t partition, std::size_t index) noexcept {
   return tag_of_hash(hash) << 16 | static_cast<std::uint32_t>(partition) << 8 | static_cast<std::uint32_t>(index);

@@ -245,7 +245,8 @@ LONG_SUM = " + ".join(['"a"'] * 500)  # CPython runs it; a recursive walk of its
         (
             "a.py",
             (
-                "import tessivar_kit\nclass Page:\n    def __init__(self):\n        self.icons = tessivar_kit.Renderer()\n"
+                "import tessivar_kit\nclass Page:\n    def __init__(self):\n"
+                "        self.icons = tessivar_kit.Renderer()\n"
                 "        self.icons.sprite().use('zz')\n    def show(self):\n        return self.icons.render('qq')\n"
             ),
             [("slug", "zz", 5, 33), ("slug", "qq", 7, 34)],

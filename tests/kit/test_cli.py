@@ -14,8 +14,8 @@ import pytest
 
 import tessivar
 import tessivar_kit
-from tessivar_kit import data_uri, render
 from catalogue_reference import reference_search_terms
+from tessivar_kit import data_uri, render
 
 SCRIPT = pathlib.Path(sys.executable).parent / "tessivar"
 
@@ -81,6 +81,7 @@ def test_info_tells_everything_about_an_icon():
     result = run_command("info", "home-group", columns=60)
     assert result.returncode == 0
     facts = {}
+    label = ""
     for line in result.stdout.splitlines():
         if line.startswith(" "):
             facts[label] += " " + line.strip()  # a long value goes on, indented, on the next lines
@@ -402,7 +403,8 @@ def test_files_renamed_before_a_failure_are_put_back(tmp_path):
     for target in (first, third, second):
         temporaries[target] = tmp_path / f"{target.name}.tmp"
         temporaries[target].write_text("new")
-    with pytest.raises(OSError):
+    # Which error depends on the system; it names the directory it failed on.
+    with pytest.raises(OSError, match="second"):
         _files._rename_all(temporaries)
     assert first.read_text() == "old" and not third.exists() and second.is_dir()
     assert sorted(path.name for path in tmp_path.iterdir()) == ["first", "second", "second.tmp"]
@@ -494,6 +496,6 @@ def test_a_broken_search_index_is_one_line(tmp_path, arguments, damage):
         timeout=120,
     )
     assert result.returncode == 4
-    assert result.stderr.startswith(f"tessivar: ") and str(index) in result.stderr
+    assert result.stderr.startswith("tessivar: ") and str(index) in result.stderr
     assert len(result.stderr.splitlines()) == 1
     assert not (tmp_path / "page.html").exists()

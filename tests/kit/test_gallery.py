@@ -94,7 +94,7 @@ def test_first_paint_and_keystrokes_are_quick(page):
 
 
 def test_quality_table_through_the_page(page):
-    for query, expected in QUALITY:
+    for query, _ in QUALITY:
         first = type_query(page, query)[0]
         assert first in [icon.slug for icon in tessivar_kit.search(query, limit=3)], query
 

@@ -142,7 +142,7 @@ def test_size_sets_width_and_height(size, length):
         "1..5em",
         "1e3px",
         "2furlongs",
-        "１em",
+        "\uff11em",  # a fullwidth digit one
         '32" onload="alert(1)',
         [32],
         b"32",
@@ -293,7 +293,7 @@ def test_an_unknown_icon_offers_the_closest_slugs(slug, suggested):
 
 @pytest.mark.parametrize("icon", [None, 3, b"rocket", ["rocket"], tessivar, tessivar.get_icon])
 def test_an_icon_that_is_neither_icon_nor_text_is_a_type_error(icon):
-    with pytest.raises(TypeError, match="^icon must be a tessivar.Icon or a slug \\(str\\), not "):
+    with pytest.raises(TypeError, match=r"^icon must be a tessivar\.Icon or a slug \(str\), not "):
         render(icon)
 
 
@@ -369,7 +369,7 @@ def test_deprecation_warning_is_filterable():
 def test_refused_arguments_warn_nothing():
     with warnings.catch_warnings(record=True) as caught:
         warnings.simplefilter("always")
-        with pytest.raises(ValueError):
+        with pytest.raises(ValueError, match=r"^invalid size 0"):
             render("xmpp", size=0)
     assert caught == []
 
@@ -452,7 +452,8 @@ def test_kit_is_clean_under_strict_mypy(tmp_path):
             sys.executable,
             "-m",
             "mypy",
-            "--strict",
+            "--config-file",
+            str(REPO / "pyproject.toml"),
             "--cache-dir",
             str(tmp_path / "cache"),
             "--no-error-summary",
@@ -552,7 +553,7 @@ def test_numbers_are_written_as_plain_numbers_whatever_their_type(options, attri
     [numpy.True_, numpy.float64("nan"), numpy.int64(0), numpy.float32(-1), pytest.param(10**5000, id="5001 digits")],
 )
 def test_numbers_that_are_no_size_are_refused(size):
-    with pytest.raises(ValueError, match="^invalid size "):
+    with pytest.raises(ValueError, match=r"^invalid size "):
         render("cog", size=size)
 
 

@@ -124,7 +124,7 @@ def test_a_renderer_says_what_it_holds():
 
 
 def test_an_unknown_icon_raises_by_default():
-    with pytest.raises(UnknownIcon, match="^unknown icon 'acount'; did you mean 'account'\\?$"):
+    with pytest.raises(UnknownIcon, match=r"^unknown icon 'acount'; did you mean 'account'\?$"):
         Renderer(size=20).render("acount")
 
 
@@ -226,7 +226,7 @@ def test_equal_values_of_other_types_are_never_answered_from_the_cache():
     assert "<title>Tom &amp;amp; Jerry</title>" in renderer.render("cog", title="Tom &amp; Jerry")
     assert "<title>Tom &amp; Jerry</title>" in renderer.render("cog", title=markupsafe.Markup("Tom &amp; Jerry"))
     assert 'width="1"' in renderer.render("cog", size=1)
-    with pytest.raises(ValueError, match="^invalid size True"):
+    with pytest.raises(ValueError, match=r"^invalid size True"):
         renderer.render("cog", size=True)
     assert renderer.render("cog", size=1.0) == renderer.render("cog", size=1)
     # Equal, and written differently.
@@ -237,7 +237,7 @@ def test_equal_values_of_other_types_are_never_answered_from_the_cache():
 
 
 def test_a_deprecated_icon_by_slug_warns_at_every_call():
-    with pytest.warns(DeprecationWarning) as caught:
+    with pytest.warns(DeprecationWarning, match="'xmpp'") as caught:
         for _ in range(3):
             render("xmpp", size=17)
     assert len(caught) == 3
@@ -289,7 +289,7 @@ def test_the_sheet_holds_each_icon_used_once_in_order_of_first_use():
     assert [(symbol.tag, symbol.get("id"), symbol.get("viewBox")) for symbol in symbols] == [
         (SVG + "symbol", f"tessivar-{slug}", "0 0 24 24") for slug in ["cog", "rocket", "account"]
     ]
-    for symbol, slug in zip(symbols, ["cog", "rocket", "account"]):
+    for symbol, slug in zip(symbols, ["cog", "rocket", "account"], strict=True):
         path = ElementTree.fromstring(render(slug)).find(SVG + "path")
         assert [ElementTree.tostring(child) for child in symbol] == [ElementTree.tostring(path)]
     assert (

@@ -6,7 +6,6 @@ import pathlib
 import re
 import subprocess
 import sys
-import textwrap
 import threading
 import time
 import traceback
@@ -107,7 +106,8 @@ def test_jinja_errors_raise(jinja, source, error):
 def test_django_tag_inserts_the_markup_and_escapes_every_value(django_engine):
     page = render_django(
         django_engine,
-        '<button>{% icon name size=size class="btn-icon" title=label data_label=label %}<span>{{ label }}</span></button>',
+        '<button>{% icon name size=size class="btn-icon" title=label data_label=label %}'
+        "<span>{{ label }}</span></button>",
         name="rocket",
         size=32,
         label=HOSTILE,
@@ -123,7 +123,7 @@ def test_django_literal_arguments_give_what_render_gives(django_engine):
 
 
 def test_django_unknown_icon_raises_and_debug_shows_the_tag(django_engine):
-    with pytest.raises(UnknownIcon, match="^unknown icon 'acount'; did you mean 'account'\\?$") as raised:
+    with pytest.raises(UnknownIcon, match=r"^unknown icon 'acount'; did you mean 'account'\?$") as raised:
         render_django(django_engine, '<p>\n{% icon "acount" size=20 %}</p>')
     assert raised.value.template_debug["during"] == '{% icon "acount" size=20 %}'
     assert raised.value.template_debug["line"] == 2
@@ -189,8 +189,9 @@ def render_in_threads(render_one):
         try:
             start.wait()
             for _ in range(20):
-                results.append((slugs, render_one(slugs, lambda: time.sleep(0.0001) or "")))
-        except BaseException as error:  # noqa: BLE001 - reported below
+                # Each result goes in as soon as it is made, while the other threads render.
+                results.append((slugs, render_one(slugs, lambda: time.sleep(0.0001) or "")))  # noqa: PERF401
+        except BaseException as error:
             errors.append(error)
 
     threads = [threading.Thread(target=run, args=(slugs,)) for slugs in ICON_SETS]
@@ -294,7 +295,7 @@ def test_django_tag_syntax_errors_are_named(django_engine, source, message):
 
 
 def test_django_sprite_must_be_a_sprite(django_engine):
-    with pytest.raises(TypeError, match="^sprite= must be a Sprite"):
+    with pytest.raises(TypeError, match=r"^sprite= must be a Sprite"):
         render_django(django_engine, '{% icon "cog" sprite=other %}', other="x")
 
 
@@ -509,7 +510,7 @@ def test_jinja_warnings_name_the_template_file_and_line(tmp_path, mode):
     )
     tessivar_kit.jinja.install(environment, missing="placeholder")
     template = environment.get_template("page.html")
-    with pytest.warns(Warning) as caught:
+    with pytest.warns((UnknownIconWarning, DeprecationWarning)) as caught:
         asyncio.run(template.render_async()) if mode == "async" else template.render()
     page = str(tmp_path / "page.html")
     assert [(warning.category, warning.filename, warning.lineno) for warning in caught] == [

@@ -105,7 +105,7 @@ def test_markers_are_made_once_and_refuse_what_render_refuses():
     assert mpl.marker("rocket") is mpl.marker(tessivar.ROCKET)
     with pytest.raises(UnknownIcon, match="unknown icon 'rockett'; did you mean 'rocket'"):
         mpl.marker("rockett")
-    with pytest.raises(TypeError, match="icon must be a tessivar.Icon or a slug"):
+    with pytest.raises(TypeError, match=r"icon must be a tessivar\.Icon or a slug"):
         mpl.marker(5)
     deprecated = next(icon for icon in vars(tessivar).values() if type(icon) is tessivar.Icon and icon.deprecated)
     with pytest.warns(DeprecationWarning, match=deprecated.slug):

@@ -100,7 +100,7 @@ def test_colour_is_color(drawer):
     assert drawer(colour="#c00") == drawer(color="#c00")
     assert 'fill="#c00"' in urllib.parse.unquote(drawer(colour="#c00", data_x="1"))
     assert drawer(colour=None) == drawer()
-    with pytest.raises(TypeError, match="^color and colour are the same option: give one of them$"):
+    with pytest.raises(TypeError, match=r"^color and colour are the same option: give one of them$"):
         drawer(color="red", colour="blue")
 
 
@@ -110,7 +110,7 @@ def test_colour_takes_the_cached_path():
 
 def test_a_renderer_refuses_a_misspelt_missing():
     with pytest.raises(
-        TypeError, match="^'mising' is neither an option nor a known attribute; did you mean 'missing'\\?$"
+        TypeError, match=r"^'mising' is neither an option nor a known attribute; did you mean 'missing'\?$"
     ):
         Renderer(mising="placeholder")
 

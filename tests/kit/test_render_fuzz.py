@@ -48,7 +48,7 @@ def expected_length(size):
     if isinstance(size, str):
         return size
     written = plain(size)
-    return written[:-2] if written.endswith(".0") else written
+    return written.removesuffix(".0")
 
 
 def as_xml_reads(text):
@@ -78,8 +78,8 @@ def test_render_writes_exactly_the_values_given(slug, size, color, class_, title
     }
     if class_:
         expected["class"] = class_
-    for name, value in attrs.items():
-        name = name.replace("_", "-")
+    for key, value in attrs.items():
+        name = key.replace("_", "-")
         if value is None or value is False:
             expected.pop(name, None)
         else:
@@ -89,7 +89,7 @@ def test_render_writes_exactly_the_values_given(slug, size, color, class_, title
 
     root = ElementTree.fromstring(markup)
     assert root.tag == SVG + "svg"
-    read = {name: value for name, value in root.attrib.items()}
+    read = dict(root.attrib)
     assert read == {name: re.sub("[\t\n\r]", " ", as_xml_reads(value)) for name, value in expected.items()}
     children = [child.tag for child in root]
     assert children == ([SVG + "title"] if title else []) + [SVG + "path"]

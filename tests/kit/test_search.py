@@ -9,12 +9,12 @@ from hypothesis import given, strategies
 
 import tessivar
 import tessivar_kit
-from tessivar_kit._index import words_of
 from catalogue_reference import reference_catalogue, reference_corrected_terms, reference_natural_order
 from fuzz_budget import fuzz
 from parsed_html import ParsedHTML
 from search_cases import FIRST_RESULTS, QUALITY, RANKED_QUERIES
 from search_reference import ReferenceSearch
+from tessivar_kit._index import words_of
 
 
 def slugs(icons):
@@ -168,7 +168,7 @@ def test_a_result_is_a_list_of_the_module_constants():
 )
 def test_bad_arguments(arguments, error, message):
     query, *rest = arguments
-    options = dict(zip(["limit", "deprecated", "category"], rest))
+    options = dict(zip(["limit", "deprecated", "category"], rest, strict=False))
     with pytest.raises(error, match=re.escape(message)):
         tessivar_kit.search(query, **options)
 

@@ -15,6 +15,7 @@ import sys
 import pytest
 from hypothesis import given, strategies
 
+import tessivar_kit
 from catalogue_reference import CATALOGUE_TSV, SEARCH_CORRECTIONS_TSV, SEARCH_TERMS_TSV, VOCABULARY_TSV
 from fuzz_budget import fuzz
 from generator_input import (
@@ -33,10 +34,9 @@ from generator_input import (
     replace_row,
     run_generator,
 )
-from threads_at_once import run_script
-import tessivar_kit
 from tessivar_kit import _index
 from tessivar_kit._index import IndexUnavailable, SearchIndex
+from threads_at_once import run_script
 
 INDEX = "tessivar_kit/search.index"
 RELEASE_INPUTS = (SEARCH_TERMS_TSV, VOCABULARY_TSV, SEARCH_CORRECTIONS_TSV)
@@ -480,7 +480,7 @@ def test_damaged_bytes_give_a_clear_error_or_an_index_that_works(small_index, da
     try:
         for query in ("ab", "testing", "xmpp", "tne", "chat protocol", "split zzzzqq", "author:google"):
             with contextlib.suppress(IndexUnavailable, ValueError):
-                tessivar_kit.search(query, deprecated=True).hidden_deprecated
+                _ = tessivar_kit.search(query, deprecated=True).hidden_deprecated
             with contextlib.suppress(IndexUnavailable):
                 tessivar_kit.suggest(query)
     finally:
@@ -497,7 +497,7 @@ READ_INDEX = "import tessivar_kit\nprint(tessivar_kit.UnknownIcon('acount'))\nte
     [
         (lambda path: None, "cannot read the search index {path}: No such file or directory; reinstall tessivar"),
         (lambda path: path.mkdir(), "cannot read the search index {path}: it is not a regular file"),
-        (lambda path: os.mkfifo(path), "cannot read the search index {path}: it is not a regular file"),
+        (os.mkfifo, "cannot read the search index {path}: it is not a regular file"),
         (
             lambda path: path.write_bytes(b"#\0\0\0" + struct.pack("<3I", 1, 26, 0)),
             "{path}: search index format 1, not 2; reinstall tessivar",
@@ -537,8 +537,10 @@ def test_a_damaged_index_leaves_every_message_of_the_kit_readable(tmp_path, smal
     )
     assert result.stdout.splitlines() == [
         "UnknownIcon unknown icon 'acount'",
-        f"IndexUnavailable {path}: the search index is damaged (UnicodeDecodeError: 'utf-8' codec can't decode byte "
-        "0xff in position 0: invalid start byte); reinstall tessivar",
+        (
+            f"IndexUnavailable {path}: the search index is damaged (UnicodeDecodeError: 'utf-8' codec can't decode "
+            "byte 0xff in position 0: invalid start byte); reinstall tessivar"
+        ),
     ]
 
 

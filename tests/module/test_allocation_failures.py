@@ -21,9 +21,9 @@ import sys
 import textwrap
 
 import pytest
+from module_creation import FIND_SPEC, PREPARE, WARM_UP
 
 from catalogue_reference import MODULE_NAMES, reference_catalogue
-from module_creation import FIND_SPEC, PREPARE, WARM_UP
 
 _testcapi = pytest.importorskip("_testcapi")
 pytestmark = pytest.mark.native_only
@@ -98,7 +98,7 @@ def test_module_creation_survives_every_failing_allocation(allocations_to_create
     # Every allocation early on, where the function, the class and the first
     # constants are made; then a stride that lands on every step of the
     # per-constant procedure as the partitions go by.
-    early = range(0, 400)
+    early = range(400)
     stride = range(400, allocations_to_create, 19)
     late = range(max(400, allocations_to_create - 40), allocations_to_create)
     points = sorted(set(early) | set(stride) | set(late))

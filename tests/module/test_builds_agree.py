@@ -29,15 +29,15 @@ def icon_answer(icon):
     return (type(icon).__qualname__, repr(icon), str(icon), *(getattr(icon, field) for field in FIELDS))
 
 
-def printed(call):
-    """What `call` returns and what reaches sys.excepthook on the way, as plain values."""
+def printed(call, *arguments):
+    """What `call(*arguments)` returns and what reaches sys.excepthook on the way, as plain values."""
     seen = []
     saved = sys.excepthook
     sys.excepthook = lambda kind, value, trace: seen.append(
         (kind.__name__, type(value).__name__, value.args, trace, repr(value.__context__), value.__suppress_context__)
     )
     try:
-        return call(), seen
+        return call(*arguments), seen
     finally:
         sys.excepthook = saved
 
@@ -48,7 +48,10 @@ def test_every_slug_gives_the_same_icon_and_the_same_notice(both, catalogue):
     for name in native.__all__[2:]:
         assert icon_answer(getattr(native, name)) == icon_answer(getattr(pure, name)), name
     for icon in catalogue:
-        answers = [printed(lambda: icon_answer(module.get_icon(icon.slug))) for module in (native, pure)]
+        answers = [
+            printed(lambda get_icon, slug: icon_answer(get_icon(slug)), module.get_icon, icon.slug)
+            for module in (native, pure)
+        ]
         assert answers[0] == answers[1], icon.slug
         assert answers[0][0] is not None
 
@@ -147,7 +150,7 @@ def test_misses_and_bad_arguments_give_the_same_answer_or_error(both, args, kwar
         except KeyError:
             return outcome(get_icon, args, kwargs)
 
-    answers = [printed(lambda: call(build.module.get_icon)) for build in both]
+    answers = [printed(call, build.module.get_icon) for build in both]
     assert answers[0] == answers[1]
     assert reported[: len(reported) // 2] == reported[len(reported) // 2 :]
 

@@ -27,9 +27,11 @@ def test_every_constant_matches_the_release(catalogue, tessivar):
         constant = getattr(tessivar, icon.constant_name)
         expected = (icon.svg, icon.slug, icon.version, icon.deprecated, icon.author)
         actual = (constant.svg, constant.slug, constant.version, constant.deprecated, constant.author)
-        if type(constant) is not tessivar.Icon or actual != expected:
-            mismatches.append(icon.slug)
-        elif len(constant.svg) != len(icon.path) + len(icon.slug) + SVG_FIXED_BYTES:
+        if (
+            type(constant) is not tessivar.Icon
+            or actual != expected
+            or len(constant.svg) != len(icon.path) + len(icon.slug) + SVG_FIXED_BYTES
+        ):
             mismatches.append(icon.slug)
     assert mismatches == []
 

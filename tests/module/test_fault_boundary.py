@@ -6,6 +6,7 @@ its entry points; the tests look at what reaches Python.
 """
 
 import os
+import re
 import signal
 import subprocess
 import sys
@@ -29,7 +30,7 @@ def probe(native_build):
     [("throw_fault", "broken invariant"), ("throw_standard", "index 1 of 1"), ("throw_foreign", "internal fault")],
 )
 def test_cpp_exceptions_become_internal_faults(probe, call, message):
-    with pytest.raises(BaseException) as caught:
+    with pytest.raises(BaseException, match=f"^{re.escape(message)}$") as caught:
         getattr(probe, call)()
     fault = type(caught.value)
     assert fault.__name__ == "InternalFault"
@@ -50,11 +51,11 @@ def test_internal_fault_class_is_made_once(probe):
 
 
 def test_python_errors_pass_through_unchanged(probe):
-    with pytest.raises(ValueError, match="^from the interpreter$"):
+    with pytest.raises(ValueError, match=r"^from the interpreter$"):
         probe.throw_python_error()
     with pytest.raises(MemoryError):
         probe.throw_bad_alloc()
-    with pytest.raises(SystemError, match="^attempted to fetch exception but none was set$"):
+    with pytest.raises(SystemError, match=r"^attempted to fetch exception but none was set$"):
         probe.throw_python_error_unset()
 
 

@@ -1,7 +1,6 @@
 """tessivar.get_icon: exact lookup, deprecation notices and the call convention."""
 
 import inspect
-import os
 import subprocess
 import sys
 
@@ -256,7 +255,7 @@ ARGUMENT_ERRORS = {
         "get_icon() got an unexpected keyword argument '\ufffd\ufffd\ufffd'",
     ),
     "non-ASCII keyword": (
-        lambda get_icon: get_icon(**{"slüg": 1}),
+        lambda get_icon: get_icon(slüg=1),
         TypeError,
         "get_icon() got an unexpected keyword argument 'slüg'",
     ),
@@ -280,7 +279,7 @@ ARGUMENT_ERRORS = {
 
 @pytest.mark.parametrize("call, kind, message", ARGUMENT_ERRORS.values(), ids=ARGUMENT_ERRORS.keys())
 def test_argument_errors(call, kind, message, get_icon):
-    with pytest.raises(BaseException) as caught:
+    with pytest.raises(kind) as caught:
         call(get_icon)
     assert type(caught.value) is kind
     assert caught.value.args == (message,)
@@ -319,12 +318,13 @@ def test_unprintable_keyword_name_is_reported_and_named_by_type(monkeypatch, get
 def test_interpreter_refuses_bad_keyword_calls_itself(get_icon):
     with pytest.raises(TypeError, match="keywords must be strings"):
         get_icon(**{1: "a"})
+    first, second = {"slug": "a"}, {"slug": "b"}
     with pytest.raises(TypeError, match="multiple values for keyword argument 'slug'"):
-        get_icon(**{"slug": "a"}, **{"slug": "b"})
+        get_icon(**first, **second)
 
 
 def test_failed_calls_leak_nothing(tessivar, get_icon):
-    calls = [lambda: get_icon(3), lambda: get_icon(), lambda: get_icon(x=1), lambda: get_icon("\ud800")]
+    calls = [lambda: get_icon(3), get_icon, lambda: get_icon(x=1), lambda: get_icon("\ud800")]
     for call in calls:
         with pytest.raises((TypeError, UnicodeEncodeError)):
             call()

@@ -116,7 +116,7 @@ def test_old_pickle_protocols_write_what_cannot_be_loaded(protocol, build, monke
     if build.name == "pure":
         # Python code cannot make the class refuse object.__new__, so the
         # pure-Python build refuses every protocol at once.
-        with pytest.raises(TypeError, match="cannot pickle 'tessivar.Icon' object"):
+        with pytest.raises(TypeError, match=r"cannot pickle 'tessivar\.Icon' object"):
             pickle.dumps(tessivar.AB_TESTING, protocol)
         return
     data = pickle.dumps(tessivar.AB_TESTING, protocol)

@@ -82,7 +82,7 @@ def test_get_icon_agrees_with_the_release(text, notices, tessivar):
 
 
 argument_values = st.one_of(
-    st.sampled_from(SLUGS[:50] + ["", "no-such-icon", "\ud800"]),
+    st.sampled_from([*SLUGS[:50], "", "no-such-icon", "�"]),
     st.integers(),
     st.none(),
     st.binary(max_size=4),
@@ -124,7 +124,7 @@ def test_call_shapes_follow_the_call_convention(positional, keywords, notices, t
         found = tessivar.get_icon(*positional, **keywords)
         assert (found and found.slug) == (detail and detail.slug)
         return
-    with pytest.raises(BaseException) as caught:
+    with pytest.raises(kind) as caught:
         tessivar.get_icon(*positional, **keywords)
     assert type(caught.value) is kind
     if detail is not None:

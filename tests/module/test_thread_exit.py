@@ -15,7 +15,6 @@ import sys
 import textwrap
 
 import pytest
-
 from module_creation import PREPARE, WARM_UP
 
 # Enough runs that a thread ended inside the module shows up reliably: each
@@ -46,8 +45,10 @@ LOOPS = {
         "try:\n    tessivar.get_icon(**{Name('other'): 1})\nexcept TypeError:\n    pass",
     ),
     "keyword whose str() fails": (
-        "class Name(str):\n    def __str__(self):\n        raise RuntimeError('no text')\n"
-        "sys.unraisablehook = lambda unraisable: None",
+        (
+            "class Name(str):\n    def __str__(self):\n        raise RuntimeError('no text')\n"
+            "sys.unraisablehook = lambda unraisable: None"
+        ),
         "try:\n    tessivar.get_icon(**{Name('other'): 1})\nexcept TypeError:\n    pass",
     ),
 }
@@ -154,7 +155,10 @@ ENDED_INSIDE = {
         "tessivar.get_icon(**{Name('other'): 1})",
     ),
     "unraisable hook of keyword rendering": (
-        "import tessivar\nclass Name(str):\n    def __str__(self):\n        raise RuntimeError('no text')\nsys.unraisablehook = stop_here",
+        (
+            "import tessivar\nclass Name(str):\n    def __str__(self):\n        raise RuntimeError('no text')\n"
+            "sys.unraisablehook = stop_here"
+        ),
         "tessivar.get_icon(**{Name('other'): 1})",
     ),
     "svg getter": (

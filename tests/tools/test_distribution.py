@@ -1,4 +1,5 @@
-"""The distribution: an sdist, the wheels built from it (one for the running interpreter, and the universal one), and what they hold."""
+"""The distribution: an sdist, the wheels built from it (one for the running interpreter, and the universal one),
+and what they hold."""
 
 import email.parser
 import json
@@ -129,7 +130,8 @@ def test_metadata_is_complete(dist):
 
 def test_sdist_holds_the_sources_and_the_catalogue(dist):
     sdist, _ = dist
-    names = tarfile.open(sdist).getnames()
+    with tarfile.open(sdist) as archive:
+        names = archive.getnames()
     root = "tessivar-0.1.0/"
     for needed in (
         "pyproject.toml",
@@ -157,8 +159,10 @@ def test_wheel_installs_and_imports_in_a_fresh_environment(build, shown, request
         [
             str(python),
             "-c",
-            "import tessivar, tessivar_kit; print(tessivar.get_icon('zodiac-virgo').slug, "
-            "len(tessivar.__all__), tessivar_kit.render('rocket', size=16)[:70])",
+            (
+                "import tessivar, tessivar_kit; print(tessivar.get_icon('zodiac-virgo').slug, "
+                "len(tessivar.__all__), tessivar_kit.render('rocket', size=16)[:70])"
+            ),
         ],
         capture_output=True,
         text=True,

@@ -46,7 +46,7 @@ def blocks(language):
     for document in DOCUMENTS:
         text = document.read_text(encoding="utf-8")
         fenced = list(FENCE.finditer(text))
-        for block, following in zip(fenced, fenced[1:] + [None]):
+        for block, following in zip(fenced, [*fenced[1:], None], strict=False):
             if block.group(1) != language:
                 continue
             shown = None

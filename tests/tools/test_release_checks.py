@@ -8,7 +8,7 @@ import pytest
 from catalogue_reference import REPO
 
 sys.path.insert(0, str(REPO / "tools"))
-import release_checks  # noqa: E402
+import release_checks
 
 SHOWN = """
 tessivar-0.1.0-cp314-cp314-linux_x86_64.whl is consistent with the

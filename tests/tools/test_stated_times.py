@@ -77,7 +77,7 @@ def blocks(document):
     if document.name == "README.md":
         text = TEST_SECTION.sub("", text)
     parts = [part.strip() for part in re.split(r"\n\s*\n", text) if part.strip()]
-    return list(zip([""] + parts, parts))
+    return list(zip(["", *parts], parts, strict=False))
 
 
 def statements():

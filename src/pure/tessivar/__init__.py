@@ -11,7 +11,8 @@ import sys
 from tessivar import _catalogue
 
 if _catalogue.built is None:
-    __all__ = ["get_icon", "Icon", *_catalogue.names]
+    # The constants' names are strings read from the catalogue, which no linter can see.
+    __all__ = ["get_icon", "Icon", *_catalogue.names]  # noqa: PLE0604
     get_icon = _catalogue.get_icon
     Icon = _catalogue.Icon
     globals().update(_catalogue.constants())

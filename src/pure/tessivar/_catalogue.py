@@ -88,7 +88,7 @@ def _load(path: str) -> list[memoryview]:
     would then hold SVG texts that nobody has read.
     """
     try:
-        file = open(path, "rb")
+        file = open(path, "rb")  # noqa: SIM115 - closed by the with block below; its own failure is told apart here
     except OSError:
         # Not a file of its own: inside a zip, say.
         try:
@@ -136,7 +136,7 @@ def _lines(section: memoryview, encoding: str) -> list[str]:
 class _Labels:
     """Texts that many icons share, each read as a new str, as the extension makes one per read."""
 
-    __slots__ = ("text", "spans")
+    __slots__ = ("spans", "text")
 
     def __init__(self, section: memoryview, encoding: str) -> None:
         # The final line feed keeps every label a part of the text, so that
@@ -176,7 +176,7 @@ if not (
     and len(_deprecated) == len(_message_lines)
 ):
     raise _damaged(_path, "the catalogue's tables do not agree")
-_messages = dict(zip(_deprecated, _message_lines))
+_messages = dict(zip(_deprecated, _message_lines, strict=True))
 del _section, _path, _count, _deprecated, _message_lines
 # One Python int per icon, shared by the icons and the lookup table.
 _positions = list(range(len(names)))
@@ -193,7 +193,7 @@ _deprecated_at: "dict[str, int] | None" = None
 def _make_tables() -> "dict[str, int]":
     global _positions_of, _deprecated_at
     slugs = _slug_text.split("\n")
-    positions = dict(zip(slugs, _positions))
+    positions = dict(zip(slugs, _positions, strict=True))
     deprecated_at = {slugs[position]: positions.pop(slugs[position]) for position in _messages}
     # In this order, so that a thread that finds _deprecated_at made finds
     # _positions_of made too.
@@ -503,7 +503,7 @@ def _print_notice(message: str) -> None:
     handled = sys.exception()
     if handled is not None:
         notice.__context__ = handled
-    hook: "Any" = vars(sys).get("excepthook", _MISSING)
+    hook: Any = vars(sys).get("excepthook", _MISSING)
     try:
         sys.audit("sys.excepthook", None if hook is _MISSING else hook, DeprecationWarning, notice, None)
     except RuntimeError:
@@ -556,7 +556,7 @@ def _write_stderr(text: str) -> None:
 class _UnraisableHookArgs:
     """What sys.unraisablehook receives, with the fields of the interpreter's own UnraisableHookArgs."""
 
-    __slots__ = ("exc_type", "exc_value", "exc_traceback", "err_msg", "object")
+    __slots__ = ("err_msg", "exc_traceback", "exc_type", "exc_value", "object")
 
     def __init__(self, error: BaseException, message: "str | None", culprit: object) -> None:
         self.exc_type = type(error)
@@ -637,4 +637,4 @@ def constants() -> "zip[tuple[str, Icon]]":
     # any() runs the setter over every pair (it returns None each time),
     # without a Python loop.
     any(map(_set_position, icons, _positions))
-    return zip(names, icons)
+    return zip(names, icons, strict=True)

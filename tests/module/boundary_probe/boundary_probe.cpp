@@ -36,7 +36,8 @@ PyObject* throw_bad_alloc(PyObject*, PyObject*) {
 }
 
 PyObject* throw_python_error(PyObject*, PyObject*) {
-  return guard<PyObject*>(nullptr, []() -> PyObject* { tessivar::raise_error(PyExc_ValueError, "from the interpreter"); });
+  return guard<PyObject*>(nullptr,
+                          []() -> PyObject* { tessivar::raise_error(PyExc_ValueError, "from the interpreter"); });
 }
 
 PyObject* throw_python_error_unset(PyObject*, PyObject*) {

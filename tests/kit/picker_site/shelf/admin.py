@@ -10,5 +10,5 @@ class LabelInline(admin.TabularInline):
 
 @admin.register(Shelf)
 class ShelfAdmin(admin.ModelAdmin):
-    list_display = ["name", "icon"]
-    inlines = [LabelInline]
+    list_display = ("name", "icon")
+    inlines = (LabelInline,)
