@@ -97,6 +97,7 @@ def test_universal_wheel_holds_the_pure_python_build_the_stubs_and_the_kit(unive
         [
             "tessivar/__init__.py",
             "tessivar/_catalogue.py",
+            "tessivar/_section_file.py",
             "tessivar/catalogue.bin",
             "tessivar-stubs/__init__.pyi",
             *KIT_FILES,
