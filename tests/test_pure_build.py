@@ -149,3 +149,23 @@ def test_a_lookup_that_meets_the_tables_being_made_gets_the_right_answer(package
     result = run_python(package.parent, TABLES_MADE_MEANWHILE.format(slug=slug))
     assert result.returncode == 0, result.stderr
     assert result.stdout.splitlines()[-1] == str(found)
+
+
+@pytest.mark.parametrize(
+    "damage, arguments",
+    [
+        (flipped("slugs"), ("search", "cog")),
+        (flipped("svg", -1), ("info", "zodiac-virgo")),
+    ],
+    ids=["found at import", "found at the first read of an SVG text"],
+)
+def test_the_command_reports_a_damaged_catalogue_as_a_broken_installation(package, tmp_path, damage, arguments):
+    path = copy_of(package, tmp_path)
+    path.write_bytes(damage(path.read_bytes()))
+    command = pathlib.Path(sys.executable).parent / "tessivar"
+    env = {**os.environ, "PYTHONPATH": str(tmp_path)}
+    result = subprocess.run([command, *arguments], capture_output=True, text=True, timeout=120, env=env)
+    assert result.returncode == 4
+    assert result.stdout == ""
+    assert result.stderr.startswith(f"tessivar: {path}: the catalogue is damaged (the checksum of section ")
+    assert result.stderr.endswith("; reinstall tessivar\n") and len(result.stderr.splitlines()) == 1
