@@ -26,6 +26,8 @@ TEXT, BYTES, U16, U32 = 1, 2, 3, 4
 _SIZES = {TEXT: 1, BYTES: 1, U16: 2, U32: 4}
 _CODES: "dict[int, Literal['H', 'I']]" = {U16: "H", U32: "I"}
 NAMES = "names"
+# Numbers few enough to compare one at a time in Python.
+FEW = 64
 
 
 class NotASectionFile(ValueError):
@@ -143,26 +145,41 @@ def integers(view: memoryview, code: "Literal['H', 'I']") -> "Sequence[int]":
     return values
 
 
-def all_below(view: memoryview, limit: int) -> bool:
-    """Whether every little-endian u16 of `view` is below `limit`, checked a byte at a time in C
-    rather than a number at a time in Python."""
+def all_below(view: memoryview, limit: int, size: int = 2) -> bool:
+    """Whether every little-endian unsigned integer of `size` bytes in `view` is below `limit`.
+
+    The numbers are compared a byte column at a time in C, from the most
+    significant on: a byte above the most allowed settles it; the numbers
+    that equal the most allowed in every column so far are marked, one bit
+    each, and compared on in the next column, or whole if they are few.
+    """
     if limit <= 0:
         return not view
-    raw = bytes(view)
-    low, high = raw[0::2], raw[1::2]
-    top, low_most = divmod(limit - 1, 256)
-    if high.translate(None, bytes(range(top + 1))):
-        return False
-    if low_most == 255:
+    if limit >= 1 << (8 * size):
         return True
-    is_top = bytearray(256)
-    is_top[top] = 1
-    high_is_top = high.translate(is_top)
-    low_too_big = low.translate(bytes(low_most + 1) + b"\1" * (255 - low_most))
-    return not int.from_bytes(high_is_top) & int.from_bytes(low_too_big)
-
-
-def ascending(values: "Sequence[int]") -> bool:
-    """Whether `values` never decrease."""
-    listed = list(values)
-    return listed == sorted(listed)
+    raw = bytes(view)
+    most = (limit - 1).to_bytes(size, "little")
+    # The numbers equal to the most allowed so far; None while all are.
+    equal: int | None = None
+    for byte in reversed(range(size)):
+        column = raw[byte::size]
+        bound = most[byte]
+        above = column.translate(bytes(bound + 1) + b"\1" * (255 - bound))
+        if b"\1" in above if equal is None else int.from_bytes(above) & equal:
+            return False
+        same = column.translate(bytes(bound) + b"\1" + bytes(255 - bound))
+        if byte == 0 or b"\1" not in same:
+            # What is left equals the most allowed, or lies below it.
+            return True
+        if equal is None and same.count(1) <= FEW:
+            at = same.find(1)
+            while at >= 0:
+                if int.from_bytes(raw[at * size : (at + 1) * size], "little") >= limit:
+                    return False
+                at = same.find(1, at + 1)
+            return True
+        if b"\0" in same:
+            equal = int.from_bytes(same) if equal is None else equal & int.from_bytes(same)
+            if not equal:
+                return True
+    return True

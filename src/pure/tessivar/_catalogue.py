@@ -155,8 +155,8 @@ try:
     _version_of_section = _table_of_sections.view(_head, "version_of", _section_file.U16)
     _author_of_section = _table_of_sections.view(_head, "author_of", _section_file.U16)
     _deprecated_section = _table_of_sections.view(_head, "deprecated", _section_file.U16)
-    _slug_starts = _table_of_sections.integers(_head, "slug_starts")
-    _svg_starts = _table_of_sections.integers(_head, "svg_starts")
+    _slug_starts_section = _table_of_sections.view(_head, "slug_starts", _section_file.U32)
+    _svg_starts_section = _table_of_sections.view(_head, "svg_starts", _section_file.U32)
     _message_lines = _table_of_sections.text(_head, "messages")
     _table_of_sections.view(_svg, SVG, _section_file.BYTES, _table_of_sections.sections[SVG][0], check=False)
     # Every slug, one a line; a slice of it is a new str.
@@ -167,6 +167,8 @@ except (_section_file.Damaged, UnicodeDecodeError) as _error:
     raise _damaged(_path, f"the catalogue is damaged ({_error})") from None
 # The constant names, in catalogue order: each slug upper-cased with "-" as "_".
 names = _slug_text.upper().replace("-", "_").split("\n")
+_slug_starts = _section_file.integers(_slug_starts_section, "I")
+_svg_starts = _section_file.integers(_svg_starts_section, "I")
 _version_of = _section_file.integers(_version_of_section, "H")
 _author_of = _section_file.integers(_author_of_section, "H")
 _deprecated = _section_file.integers(_deprecated_section, "H")
@@ -177,12 +179,10 @@ if not (
     len(_slug_starts) == len(_svg_starts) == _count + 1
     and len(_version_of) == len(_author_of) == _count
     and len(_deprecated) == len(_message_lines)
-    and _svg_starts[0] == 0
     and _svg_starts[_count] == len(_svg)
-    and _slug_starts[0] == 0
     and _slug_starts[_count] == len(_slug_text) + 1
-    and _section_file.ascending(_svg_starts)
-    and _section_file.ascending(_slug_starts)
+    and _section_file.all_below(_svg_starts_section, len(_svg) + 1, 4)
+    and _section_file.all_below(_slug_starts_section, len(_slug_text) + 2, 4)
     and _section_file.all_below(_version_of_section, len(_versions.spans))
     and _section_file.all_below(_author_of_section, len(_authors.spans))
     and _section_file.all_below(_deprecated_section, _count)
@@ -194,7 +194,8 @@ _messages = dict(zip(_deprecated, _message_lines))
 _unchecked: "tuple[_section_file.SectionTable, str] | None" = (_table_of_sections, _path)
 _svg_path = _path
 del _head, _path, _count, _deprecated, _message_lines, _table_of_sections
-del _slug_section, _version_section, _author_section, _version_of_section, _author_of_section, _deprecated_section
+del _slug_section, _slug_starts_section, _svg_starts_section, _version_section, _author_section
+del _version_of_section, _author_of_section, _deprecated_section
 # One Python int per icon, shared by the icons and the lookup table.
 _positions = list(range(len(names)))
 
