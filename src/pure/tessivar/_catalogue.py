@@ -23,9 +23,9 @@ from tessivar import _section_file
 
 TYPE_CHECKING = False
 if TYPE_CHECKING:
-    from collections.abc import Callable, Sequence
+    from collections.abc import Callable
     from types import ModuleType, TracebackType
-    from typing import Any, Final, Literal, NoReturn
+    from typing import Any, Final, NoReturn
 
 CATALOGUE_NAME = "catalogue.bin"
 KIND = b"TVCA"
@@ -158,6 +158,7 @@ try:
     _slug_starts_section = _table_of_sections.view(_head, "slug_starts", _section_file.U32)
     _svg_starts_section = _table_of_sections.view(_head, "svg_starts", _section_file.U32)
     _message_lines = _table_of_sections.text(_head, "messages")
+    # The SVG texts are checked against their checksum at their first read.
     _table_of_sections.view(_svg, SVG, _section_file.BYTES, _table_of_sections.sections[SVG][0], check=False)
     # Every slug, one a line; a slice of it is a new str.
     _slug_text = str(_slug_section, "ascii")
@@ -189,9 +190,9 @@ if not (
 ):
     raise _damaged(_path, "the catalogue is damaged (its tables do not agree)")
 _messages = dict(zip(_deprecated, _message_lines))
-# The SVG texts, until they are checked against their checksum at the first
-# read of one.
-_unchecked: "tuple[_section_file.SectionTable, str] | None" = (_table_of_sections, _path)
+# The catalogue's sections until the SVG texts are checked against their
+# checksum, at the first read of one.
+_unchecked: "_section_file.SectionTable | None" = _table_of_sections
 _svg_path = _path
 del _head, _path, _count, _deprecated, _message_lines, _table_of_sections
 del _slug_section, _slug_starts_section, _svg_starts_section, _version_section, _author_section
@@ -240,19 +241,19 @@ def _text(read: "Callable[[int], str]") -> "Callable[[Icon], str]":
 
 def _svg_at(position: int) -> str:
     if _unchecked is not None:
-        _check_svg(*_unchecked)
+        _check_svg(_unchecked)
     try:
         return str(_svg[_svg_starts[position] : _svg_starts[position + 1]], "ascii")
     except UnicodeDecodeError:
         raise _damaged(_svg_path, "the catalogue is damaged (an SVG text is no ASCII)") from None
 
 
-def _check_svg(table: _section_file.SectionTable, path: str) -> None:
+def _check_svg(table: _section_file.SectionTable) -> None:
     global _unchecked
     try:
         table.check(SVG, _svg)
     except _section_file.Damaged as error:
-        raise _damaged(path, f"the catalogue is damaged ({error})") from None
+        raise _damaged(_svg_path, f"the catalogue is damaged ({error})") from None
     _unchecked = None
 
 
