@@ -62,7 +62,8 @@ int main(int argc, char** argv) {
       pin_path = arguments[1];
       arguments.erase(arguments.begin(), arguments.begin() + 2);
     } else {
-      break;
+      std::cerr << kUsage;
+      return kFailed;
     }
   }
   if (arguments.size() < 2 || arguments.size() > 5) {

@@ -88,7 +88,7 @@ class Packer {
 
   std::string file(const std::string& stamp_text) const {
     SectionFileWriter writer(kSearchIndexKind, kSearchIndexFormat, kFile);
-    // The writer names the sections itself, in its first.
+    // The writer writes the section of names itself, first.
     for (std::size_t section = index(Section::kNames) + 1; section < kSections; ++section) {
       writer.add(kSearchSectionNames[section], sections_[section].first, sections_[section].second);
     }
