@@ -11,9 +11,12 @@ import dataclasses
 import functools
 import pathlib
 import re
+import tomllib
 
 REPO = pathlib.Path(__file__).resolve().parent.parent
 CATALOGUE_TSV = REPO / "tools" / "catalogue-generator" / "icons.tsv"
+# The release's pin: the release and its counts, which the tests compare against.
+RELEASE_PIN = REPO / "tools" / "catalogue-generator" / "release.toml"
 # Screenshots and figures the tests leave to look at; no package is named so.
 ARTEFACTS = REPO / "test-output"
 
@@ -22,6 +25,11 @@ MODULE_NAMES = ["get_icon", "Icon"]
 
 # The bytes of an SVG text that are neither slug nor path data.
 SVG_FIXED_BYTES = 88
+
+
+def release_pin(path: pathlib.Path = RELEASE_PIN) -> dict[str, object]:
+    """The pinned release, and how many icons it has, deprecated or not."""
+    return tomllib.loads(path.read_text(encoding="utf-8"))
 
 
 def _partition_size() -> int:
@@ -203,3 +211,20 @@ def reference_natural_order() -> tuple[str, ...]:
     for slug in sorted(slug for slug, icon_terms in terms.items() if icon_terms.base == slug):
         visit(slug)
     return tuple(order)
+
+
+# What states facts of the release to readers and builders: every one of
+# them must take the release's counts from its pin rather than write them out.
+STATING_FILES = ("README.md", "CHANGELOG.md", "NOTICE", "pyproject.toml", "docs/*.md", "src/**/*.[ch]pp", "kit/**/*.py")
+
+
+def places_stating(tree: pathlib.Path, numbers: list[int]) -> list[str]:
+    """Where the files of STATING_FILES under `tree` write out any of `numbers`, as FILE:LINE."""
+    pattern = re.compile(r"(?<![\d.,])(?:" + "|".join(map(str, numbers)) + r")(?![\d])")
+    found = []
+    for glob in STATING_FILES:
+        for path in sorted(tree.glob(glob)):
+            for number, line in enumerate(path.read_text(encoding="utf-8").splitlines(), 1):
+                if pattern.search(line):
+                    found.append(f"{path.relative_to(tree)}:{number}")
+    return found

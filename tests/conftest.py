@@ -77,7 +77,7 @@ def native_build(tmp_path_factory):
 
 @pytest.fixture(scope="session")
 def generator(native_build):
-    return native_build / "catalogue-generator"
+    return native_build / "generator" / "catalogue-generator"
 
 
 # The module's own tests, in tests/module: what a new compiler, interpreter or

@@ -48,10 +48,12 @@ def output_files(directory):
     return {str(path.relative_to(directory)): path.read_bytes() for path in directory.rglob("*") if path.is_file()}
 
 
-def run_generator(generator, input_path, output_dir, *search_inputs):
-    """Runs the generator on icons.tsv and, if given, the search terms, vocabulary and corrections, in that order."""
+def run_generator(generator, input_path, output_dir, *search_inputs, release=None, list_outputs=False):
+    """Runs the generator on icons.tsv and, if given, the search terms, vocabulary and corrections, in that order,
+    held to the release's pin if given, or only listing what it would write."""
+    options = [*(["--release", str(release)] if release else []), *(["--list-outputs"] if list_outputs else [])]
     inputs = [str(input_path), *map(str, search_inputs)]
-    return subprocess.run([str(generator), *inputs, str(output_dir)], capture_output=True, text=True)
+    return subprocess.run([str(generator), *options, *inputs, str(output_dir)], capture_output=True, text=True)
 
 
 def assert_refused(result, path, line, reason, output_dir):

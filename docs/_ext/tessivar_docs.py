@@ -13,6 +13,10 @@
 - The gallery page, written by the installed kit into the built site.
 - The search index names each command of the command reference by the
   command, not by its description.
+- The release's figures, as MyST substitutions: ``{{ release }}``,
+  ``{{ icons }}``, ``{{ deprecated }}`` and ``{{ names }}`` (the length of
+  ``tessivar.__all__``), read from the release's pin,
+  tools/catalogue-generator/release.toml, so that no page writes them out.
 """
 
 from __future__ import annotations
@@ -24,6 +28,7 @@ import importlib.util
 import io
 import json
 import pathlib
+import tomllib
 from collections.abc import Callable
 from typing import Any, ClassVar
 
@@ -39,6 +44,26 @@ REPO = DOCS.parent
 BENCHMARK_SNAPSHOT = DOCS / "_data" / "benchmark.json"
 # Where the built site keeps the gallery; docs/gallery.md shows it.
 GALLERY_FILE = "icons.html"
+RELEASE_PIN = REPO / "tools" / "catalogue-generator" / "release.toml"
+# The names tessivar.__all__ lists before its constants.
+MODULE_NAMES = ("get_icon", "Icon")
+
+
+def release_figures(pin: pathlib.Path = RELEASE_PIN) -> dict[str, str]:
+    """The release and its counts, by the names the pages use for them."""
+    figures = tomllib.loads(pin.read_text(encoding="utf-8"))
+    return {
+        "release": figures["release"],
+        "icons": str(figures["icons"]),
+        "deprecated": str(figures["deprecated"]),
+        "names": str(figures["icons"] + len(MODULE_NAMES)),
+    }
+
+
+def _add_release_figures(app: Sphinx, config: Any) -> None:
+    config.myst_substitutions = {**release_figures(), **config.myst_substitutions}
+    if "substitution" not in config.myst_enable_extensions:
+        config.myst_enable_extensions = [*config.myst_enable_extensions, "substitution"]
 
 
 def _stub_path() -> pathlib.Path:
@@ -303,4 +328,5 @@ def setup(app: Sphinx) -> dict[str, Any]:
     app.add_directive("example-picture", ExamplePicture)
     app.connect("build-finished", _write_gallery)
     app.connect("env-updated", _name_commands_by_command)
+    app.connect("config-inited", _add_release_figures)
     return {"parallel_read_safe": True, "parallel_write_safe": True}

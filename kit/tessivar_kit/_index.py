@@ -1,6 +1,6 @@
 """The search index: tables that the build generates from the catalogue's
 search terms and the project's vocabulary (tools/catalogue-generator/
-search_index.hpp describes the layout), read at the first search without
+search_index.hpp describes its sections), read at the first search without
 parsing its tables.
 
 The index ships beside this module as `search.index`. A development run
@@ -8,28 +8,25 @@ from the source tree (`PYTHONPATH=kit`) names the one in its build tree
 through the environment variable TESSIVAR_KIT_INDEX.
 
 The file names its own sections and carries its typo thresholds, so the
-generator is the one place that decides them; the kit checks the file's
-checksum and every number it will use as a position before trusting it.
+generator is the one place that decides them; the kit checks every
+section's checksum and every number it will use as a position before
+trusting it.
 """
 
 import os
-import sys
 
 import tessivar
+from tessivar_kit import _section_file
 from tessivar_kit._icons import constant
 
 TYPE_CHECKING = False
 if TYPE_CHECKING:
     from collections.abc import Sequence
-    from typing import Literal
 
 INDEX_VARIABLE = "TESSIVAR_KIT_INDEX"
 INDEX_NAME = "search.index"
-FORMAT = 2
-# Format, section count and checksum, before the section table.
-HEADER_BYTES = 12
-# The section that names all sections comes first.
-NAMES_SECTION = 0
+KIND = b"TVSI"
+FORMAT = 3
 # The sections the gallery page leaves out: it compares a query word with
 # every word instead of looking it up by its deletion variants.
 TYPO_SECTIONS = ("typo_keys", "typo_words")
@@ -70,6 +67,8 @@ class SearchIndex:
         self.path = path
         try:
             self._read(data)
+        except _section_file.Damaged as error:
+            raise self.damaged(str(error)) from None
         except (ValueError, TypeError, IndexError, KeyError) as error:
             # A damaged file can break any step of the reading: a length that
             # is no multiple of its numbers' size, bytes that are no UTF-8, a
@@ -81,44 +80,33 @@ class SearchIndex:
 
     def _read(self, data: bytes) -> None:
         view = memoryview(data)
-        header = (data.find(b"\0") // 4 + 1) * 4
-        if header == 0 or len(data) < header + HEADER_BYTES:
-            raise IndexUnavailable(f"{self.path}: not a tessivar search index")
-        form, count, checksum = _integers(view[header : header + HEADER_BYTES], "I")
-        if form != FORMAT:
-            raise IndexUnavailable(f"{self.path}: search index format {form}, not {FORMAT}; reinstall tessivar")
-        table = header + HEADER_BYTES
-        from binascii import crc32
-
-        if crc32(view[table:]) != checksum:
-            raise self.damaged("its checksum does not match")
-        if len(data) < table + 8 * count:
-            raise self.damaged("the section table is cut short")
-        entries = _integers(view[table : table + 8 * count], "I")
-        sections = []
-        for number in range(count):
-            offset, length = entries[2 * number], entries[2 * number + 1]
-            if offset % 4:
-                raise self.damaged(f"section {number} does not start at a multiple of 4 bytes")
-            if offset < table + 8 * count or offset + length > len(data):
-                raise self.damaged(f"section {number} lies outside the file")
-            sections.append(view[offset : offset + length])
-        names = _text(sections[NAMES_SECTION])
-        if len(names) != count:
-            raise self.damaged("the section names do not match the sections")
-        by_name = dict(zip(names, sections, strict=True))
-        self._typo_tables_start = min(entries[2 * names.index(name)] for name in TYPO_SECTIONS)
-        self.sections = {name: (entries[2 * number], entries[2 * number + 1]) for number, name in enumerate(names)}
+        try:
+            table = _section_file.SectionTable(data, len(data), KIND, FORMAT)
+        except _section_file.NotASectionFile:
+            raise IndexUnavailable(f"{self.path}: not a tessivar search index") from None
+        except _section_file.OtherFormat as error:
+            raise IndexUnavailable(
+                f"{self.path}: search index format {error.found}, not {FORMAT}; reinstall tessivar"
+            ) from None
+        by_name = {name: table.view(view, name, type_) for name, (_, _, type_, _) in table.sections.items()}
+        self._typo_tables_start = min(table.sections[name][0] for name in TYPO_SECTIONS)
+        self.sections = {name: (offset, length) for name, (offset, length, _, _) in table.sections.items()}
         self._data = data
 
+        def typed(name: str, type_: int) -> memoryview:
+            if table.sections[name][2] != type_:
+                raise self.damaged(f"section {name} is of type {table.sections[name][2]}, not {type_}")
+            return by_name[name]
+
         def text(name: str) -> list[str]:
-            return _text(by_name[name])
+            section = typed(name, _section_file.TEXT)
+            return str(section, "utf-8").split("\n") if section else []
 
         def u16(name: str) -> "Sequence[int]":
-            return _integers(by_name[name], "H")
+            return _section_file.integers(typed(name, _section_file.U16), "H")
 
         def u32(name: str) -> "Sequence[int]":
-            return _integers(by_name[name], "I")
+            return _section_file.integers(typed(name, _section_file.U32), "I")
 
         def lists(starts: str, entries: str, count: int) -> Lists:
             found = Lists(u32(starts), u16(entries))
@@ -178,7 +166,7 @@ class SearchIndex:
             ("alias_word_icons", icons),
             ("category_word_icons", icons),
         ]:
-            if not _all_below(by_name[name], limit):
+            if not _section_file.all_below(by_name[name], limit):
                 raise self.damaged(f"{name} points past the {limit} entries it numbers")
         self.rank_of = {slug: rank for rank, slug in enumerate(self.slugs)}
         self.shortest_typo_word = int(self.parameters["shortest_typo_word"])
@@ -203,7 +191,7 @@ class SearchIndex:
         # Read once: another thread may finish the check and clear it meanwhile.
         unchecked = self._typo_words_bytes
         if unchecked is not None:
-            if not _all_below(unchecked, len(self.words)):
+            if not _section_file.all_below(unchecked, len(self.words)):
                 raise self.damaged(f"typo_words points past the {len(self.words)} entries it numbers")
             self._typo_words_bytes = None
         return self._typo_keys, self._typo_words
@@ -309,42 +297,6 @@ def words_of(text: str) -> list[str]:
 
 # Every ASCII character other than a letter or digit separates words.
 _SEPARATORS = {code: " " for code in range(128) if not chr(code).isalnum()}
-
-
-def _text(view: memoryview) -> list[str]:
-    """The entries of a text section; an empty section has none."""
-    return str(view, "utf-8").split("\n") if view else []
-
-
-def _integers(view: memoryview, code: "Literal['H', 'I']") -> "Sequence[int]":
-    """The little-endian integers of `view`, as unsigned shorts ("H") or ints ("I")."""
-    if sys.byteorder == "little":
-        return view.cast(code)
-    import struct
-
-    size = struct.calcsize(code)
-    if len(view) % size:
-        raise ValueError(f"a length of {len(view)} bytes is no multiple of {size}")
-    return struct.unpack(f"<{len(view) // size}{code}", view)
-
-
-def _all_below(view: memoryview, limit: int) -> bool:
-    """Whether every little-endian u16 of `view` is below `limit`, checked a byte at a time in C
-    rather than a number at a time in Python."""
-    if limit <= 0:
-        return not view
-    raw = bytes(view)
-    low, high = raw[0::2], raw[1::2]
-    top, low_most = divmod(limit - 1, 256)
-    if high.translate(None, bytes(range(top + 1))):
-        return False
-    if low_most == 255:
-        return True
-    is_top = bytearray(256)
-    is_top[top] = 1
-    high_is_top = high.translate(is_top)
-    low_too_big = low.translate(bytes(low_most + 1) + b"\1" * (255 - low_most))
-    return not int.from_bytes(high_is_top) & int.from_bytes(low_too_big)
 
 
 _loaded: SearchIndex | None = None

@@ -49,7 +49,7 @@ exit status:
   {NOTHING_FOUND}    nothing found: no icon matches, or an unknown slug; for check, an unknown or deprecated icon
   {BAD_USAGE}    bad usage: an unknown option, a missing or invalid argument
   {IO_ERROR}    a file could not be read or written, standard output failed, or no web browser opened
-  {BROKEN_INSTALLATION}    the installation is broken: the search index is missing or damaged
+  {BROKEN_INSTALLATION}    the installation is broken: the catalogue or the search index is missing or damaged
   {INCOMPLETE}    check: a file or directory could not be read or parsed and was skipped, each named on standard
        error; this status wins over 1
   {INTERRUPTED}  interrupted (Ctrl-C); no file is left half written
@@ -125,7 +125,9 @@ def _main(argv: "Sequence[str] | None") -> int:
     except _Finished as finished:
         _flush_output()
         return finished.status
-    except _index.IndexUnavailable as error:
+    except (_index.IndexUnavailable, ImportError) as error:
+        # An ImportError that reaches this far is the universal build's
+        # catalogue, whose SVG texts are checked at their first read.
         print(f"tessivar: {error}", file=sys.stderr)
         return BROKEN_INSTALLATION
     except BrokenPipeError:

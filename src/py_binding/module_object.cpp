@@ -59,7 +59,7 @@ std::string describe_raised_exception() {
 // no __getattr__ is set while it is built, so reading and writing this dict
 // is exactly what getting and setting the module's attributes does. Going
 // to the dict directly skips a lookup through the type's MRO and the
-// interning of every one of the 7449 names, which made up most of the time
+// interning of every one of the thousands of names, which made up most of the time
 // an import took.
 PyObject* namespace_of(PyObject* module) { return PyModule_GetDict(module); }
 

@@ -2,7 +2,6 @@
 vocabulary and corrections, how it refuses bad input, and how the kit reads
 a damaged or unreadable index."""
 
-import binascii
 import contextlib
 import hashlib
 import os
@@ -34,6 +33,7 @@ from generator_input import (
     replace_row,
     run_generator,
 )
+from section_files import Layout, resealed
 from tessivar_kit import _index
 from tessivar_kit._index import IndexUnavailable, SearchIndex
 from threads_at_once import run_script
@@ -328,43 +328,6 @@ def test_unreadable_search_input(generator, tmp_path, icons_tsv, search_inputs):
 # --- A damaged index ---------------------------------------------------------
 
 
-class Layout:
-    """An index file taken apart into its header and sections, to damage and put together again."""
-
-    def __init__(self, data):
-        self.header = (data.index(b"\0") // 4 + 1) * 4
-        self.data = bytearray(data)
-        _, self.count, _ = struct.unpack_from("<3I", data, self.header)
-        self.table = self.header + 12
-        names = self.section(0).decode().split("\n")
-        self.number = {name: number for number, name in enumerate(names)}
-
-    def entry(self, name):
-        return struct.unpack_from("<2I", self.data, self.table + 8 * self.number[name])
-
-    def set_entry(self, name, offset, length):
-        struct.pack_into("<2I", self.data, self.table + 8 * self.number[name], offset, length)
-
-    def section(self, number):
-        offset, length = struct.unpack_from("<2I", self.data, self.table + 8 * number)
-        return self.data[offset : offset + length]
-
-    def at(self, name):
-        return self.entry(name)[0]
-
-    def sealed(self):
-        return resealed(self.data)
-
-
-def resealed(data):
-    """The bytes with the checksum made right again, as a careful forger would."""
-    header = (data.find(b"\0") // 4 + 1) * 4
-    data = bytearray(data)
-    if header and len(data) >= header + 12:
-        struct.pack_into("<I", data, header + 8, binascii.crc32(data[header + 12 :]))
-    return bytes(data)
-
-
 def damaged(data, damage):
     layout = Layout(data)
     damage(layout)
@@ -376,16 +339,23 @@ def poke(layout, at, value):
 
 
 DAMAGES = {
-    "odd section length": (lambda layout: layout.set_entry("base_of", layout.at("base_of"), 5), "TypeError"),
+    "odd section length": (
+        lambda layout: layout.set_entry("base_of", layout.at("base_of"), 5),
+        "section base_of is no whole number of entries",
+    ),
     "unaligned section": (
         lambda layout: layout.set_entry("base_of", layout.at("base_of") + 2, 4),
-        "does not start at a multiple of 4 bytes",
+        "section base_of does not start at a multiple of 4 bytes",
     ),
     "section past the end": (
         lambda layout: layout.set_entry("slugs", len(layout.data) // 4 * 4, 400),
-        "outside the file",
+        "section slugs runs past the end of the file",
     ),
-    "section over the table": (lambda layout: layout.set_entry("slugs", 0, 4), "outside the file"),
+    "section over the table": (
+        lambda layout: layout.set_entry("slugs", 0, 4),
+        "section slugs overlaps the section table",
+    ),
+    "a section of another type": (lambda layout: layout.set_type("base_of", 1), "section base_of is of type 1, not 3"),
     "text that is no UTF-8": (lambda layout: poke(layout, layout.at("slugs"), b"\xff"), "UnicodeDecodeError"),
     "a missing section name": (lambda layout: poke(layout, layout.at("names") + len("names\n"), b"X"), "KeyError"),
     "fewer names than sections": (
@@ -430,19 +400,33 @@ def a_ranks_number_changed(data):
     return data[:at] + bytes([data[at] ^ 1]) + data[at + 1 :]
 
 
+def a_table_entry_changed(data):
+    layout = Layout(data)
+    at = layout.table + 16 * layout.number["slugs"] + 4
+    return data[:at] + bytes([data[at] ^ 1]) + data[at + 1 :]
+
+
 @pytest.mark.parametrize(
-    "change",
+    "change, reason",
     [
-        a_ranks_number_changed,
-        lambda data: data[:-1],
-        lambda data: data[:-1] + bytes([data[-1] ^ 1]),
-        lambda data: data.replace(b"ab-testing", b"ab-tasting"),
-        lambda data: data[: len(data) // 2] + b"\0" + data[len(data) // 2 :],
+        (a_ranks_number_changed, "the checksum of section slug_word_icons does not match"),
+        (lambda data: data[:-1], "section typo_words runs past the end of the file"),
+        (lambda data: data[:-1] + bytes([data[-1] ^ 1]), "the checksum of section typo_words does not match"),
+        (lambda data: data.replace(b"ab-testing", b"ab-tasting"), "the checksum of section slugs does not match"),
+        (lambda data: data[: len(data) // 2] + b"\0" + data[len(data) // 2 :], "the checksum of section "),
+        (a_table_entry_changed, "the checksum of the section table does not match"),
     ],
-    ids=["a number of a list of icons changed", "cut short", "last byte flipped", "a slug changed", "a byte inserted"],
+    ids=[
+        "a number of a list of icons changed",
+        "cut short",
+        "last byte flipped",
+        "a slug changed",
+        "a byte inserted",
+        "a section's length changed",
+    ],
 )
-def test_the_checksum_finds_any_change(small_index, change):
-    with pytest.raises(IndexUnavailable, match="its checksum does not match"):
+def test_the_checksums_find_any_change(small_index, change, reason):
+    with pytest.raises(IndexUnavailable, match=f"^search.index: the search index is damaged \\({reason}"):
         SearchIndex(change(small_index), "search.index")
 
 
@@ -451,7 +435,8 @@ def test_the_checksum_finds_any_change(small_index, change):
     [
         (b"", "not a tessivar search index"),
         (b"# not an index\n", "not a tessivar search index"),
-        (b"#\0\0\0" + struct.pack("<3I", 1, 26, 0), "search index format 1, not 2; reinstall tessivar"),
+        (b"#\0\0\0TVSI" + struct.pack("<3I", 1, 26, 0), "search index format 1, not 3; reinstall tessivar"),
+        (b"#\0\0\0TVCA" + struct.pack("<3I", 3, 26, 0), "not a tessivar search index"),
     ],
 )
 def test_what_is_no_index_of_this_format_says_so(data, reason):
@@ -499,8 +484,8 @@ READ_INDEX = "import tessivar_kit\nprint(tessivar_kit.UnknownIcon('acount'))\nte
         (lambda path: path.mkdir(), "cannot read the search index {path}: it is not a regular file"),
         (os.mkfifo, "cannot read the search index {path}: it is not a regular file"),
         (
-            lambda path: path.write_bytes(b"#\0\0\0" + struct.pack("<3I", 1, 26, 0)),
-            "{path}: search index format 1, not 2; reinstall tessivar",
+            lambda path: path.write_bytes(b"#\0\0\0TVSI" + struct.pack("<3I", 1, 26, 0)),
+            "{path}: search index format 1, not 3; reinstall tessivar",
         ),
     ],
     ids=["missing", "a directory", "a FIFO", "another format"],
@@ -550,7 +535,7 @@ def test_the_checksum_is_checked_at_every_load(monkeypatch, tmp_path):
     (tmp_path / "search.index").write_bytes(data)
     monkeypatch.setattr(_index, "_loaded", None)
     monkeypatch.setenv(_index.INDEX_VARIABLE, str(tmp_path / "search.index"))
-    with pytest.raises(IndexUnavailable, match="its checksum does not match"):
+    with pytest.raises(IndexUnavailable, match="the checksum of section typo_words does not match"):
         _index.load()
 
 

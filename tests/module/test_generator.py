@@ -6,7 +6,17 @@ import re
 import pytest
 
 from catalogue_reference import CATALOGUE_TSV, reference_catalogue, reference_partitions
-from generator_input import GOOD_ROWS, HEADER, assert_refused, output_files, replace_row, run_generator
+from generator_input import (
+    GOOD_CORRECTIONS,
+    GOOD_ROWS,
+    GOOD_TERMS,
+    GOOD_VOCABULARY,
+    HEADER,
+    assert_refused,
+    output_files,
+    replace_row,
+    run_generator,
+)
 
 
 def write_input(tmp_path, text, name="icons.tsv"):
@@ -115,3 +125,62 @@ def test_unreadable_input(generator, tmp_path):
     assert result.returncode != 0
     assert "missing.tsv: cannot read" in result.stderr
     assert not (tmp_path / "out").exists()
+
+
+# The pin of GOOD_INPUT's release: its newest version and its counts.
+GOOD_PIN = 'release = "4.0.96"\nicons = 3\ndeprecated = 1\n'
+
+
+@pytest.mark.parametrize(
+    "pin, line, reason",
+    [
+        (GOOD_PIN.replace("icons = 3", "icons = 4"), 2, "icons = 4, but there are 3 in icons.tsv"),
+        (GOOD_PIN.replace("deprecated = 1", "deprecated = 0"), 3, "deprecated = 0, but there are 1 in icons.tsv"),
+        (GOOD_PIN.replace("4.0.96", "4.0.97"), 1, "the newest version in icons.tsv is '4.0.96'"),
+        ("# a comment\n\n" + GOOD_PIN + "icons = 3\n", 6, "'icons' given twice, first on line 4"),
+        (GOOD_PIN.replace("icons = 3\n", ""), 2, "no icons given"),
+        (GOOD_PIN + "colour = 1\n", 4, "unknown key 'colour'"),
+        (GOOD_PIN.replace("= 3", "= three"), 2, "icons is not a count"),
+        (GOOD_PIN.replace('"4.0.96"', "4.0.96"), 1, "release is not a quoted version"),
+        ("release\n", 1, "expected key = value"),
+    ],
+    ids=[
+        "icons",
+        "deprecated",
+        "release",
+        "a key twice",
+        "a key missing",
+        "an unknown key",
+        "a count that is no number",
+        "an unquoted release",
+        "no value",
+    ],
+)
+def test_a_pin_that_the_catalogue_does_not_match_is_refused(generator, tmp_path, pin, line, reason):
+    icons = write_input(tmp_path, HEADER + "".join(GOOD_ROWS))
+    pin_path = write_input(tmp_path, pin, "release.toml")
+    result = run_generator(generator, icons, tmp_path / "out", release=pin_path)
+    assert_refused(result, pin_path, line, reason, tmp_path / "out")
+    listed = run_generator(generator, icons, tmp_path / "out", release=pin_path, list_outputs=True)
+    assert_refused(listed, pin_path, line, reason, tmp_path / "out")
+
+
+def test_the_outputs_listed_are_the_files_written(generator, tmp_path):
+    icons = write_input(tmp_path, HEADER + "".join(GOOD_ROWS))
+    pin = write_input(tmp_path, GOOD_PIN, "release.toml")
+    search = [
+        write_input(tmp_path, text, name)
+        for text, name in [
+            (GOOD_TERMS, "search-terms.tsv"),
+            (GOOD_VOCABULARY, "vocabulary.tsv"),
+            (GOOD_CORRECTIONS, "search-corrections.tsv"),
+        ]
+    ]
+    output = tmp_path / "out"
+    listed = run_generator(generator, icons, output, *search, release=pin, list_outputs=True)
+    assert listed.returncode == 0, listed.stderr
+    assert not output.exists()
+    result = run_generator(generator, icons, output, *search, release=pin)
+    assert result.returncode == 0, result.stderr
+    assert sorted(listed.stdout.splitlines()) == sorted(str(output / name) for name in output_files(output))
+    assert str(output / "tessivar_kit" / "search.index") in listed.stdout.splitlines()

@@ -80,6 +80,7 @@ def test_wheel_holds_the_module_the_stubs_the_kit_and_the_notices(dist):
         [
             module,
             "tessivar-stubs/__init__.pyi",
+            "_tessivar_command.py",
             *KIT_FILES,
             info + "METADATA",
             info + "RECORD",
@@ -98,6 +99,8 @@ def test_universal_wheel_holds_the_pure_python_build_the_stubs_and_the_kit(unive
         [
             "tessivar/__init__.py",
             "tessivar/_catalogue.py",
+            "tessivar/_section_file.py",
+            "_tessivar_command.py",
             "tessivar/catalogue.bin",
             "tessivar-stubs/__init__.pyi",
             *KIT_FILES,

@@ -1,12 +1,26 @@
-"""The release the catalogue holds, pinned.
+"""The release the catalogue holds.
 
-Every other test derives the release's figures from icons.tsv; this one says
-what that file is. Moving to a later release means changing only this file.
+tools/catalogue-generator/release.toml pins the release and its counts: the
+catalogue must match it, the README names the release once, and nothing
+else writes the counts out. The catalogue's other figures stand here, as the
+module's fixed catalogue has them; every other test derives them from
+icons.tsv.
 """
 
 import hashlib
 
-from catalogue_reference import CATALOGUE_TSV, MODULE_NAMES, PARTITION_SIZE, reference_catalogue, reference_partitions
+import tessivar
+from catalogue_reference import (
+    CATALOGUE_TSV,
+    MODULE_NAMES,
+    PARTITION_SIZE,
+    REPO,
+    STATING_FILES,
+    places_stating,
+    reference_catalogue,
+    reference_partitions,
+    release_pin,
+)
 
 SHA256 = "554ae732f7380060ae39c1c3ad3624ae3c256e80a5c40b0acec7159dd506fb82"
 
@@ -53,14 +67,28 @@ PARTITIONS = [
 ]
 
 
-def test_the_catalogue_is_release_7_4_47():
+def test_the_catalogue_and_the_module_are_the_pinned_release():
+    pin = release_pin()
+    icons = reference_catalogue()
+    assert len(icons) == pin["icons"]
+    assert sum(icon.deprecated for icon in icons) == pin["deprecated"]
+    assert max(icon.version for icon in icons) == pin["release"]
+    assert len(tessivar.__all__) == len(MODULE_NAMES) + pin["icons"]
+
+
+def test_the_readme_names_the_release_once_and_no_file_writes_out_its_counts():
+    pin = release_pin()
+    readme = (REPO / "README.md").read_text(encoding="utf-8")
+    assert readme.count(f"all icons of release {pin['release']}") == 1
+    assert readme.count(pin["release"]) == 1
+    assert places_stating(REPO, [pin["icons"], len(MODULE_NAMES) + pin["icons"], pin["deprecated"]]) == []
+    assert all(list(REPO.glob(glob)) for glob in STATING_FILES)
+
+
+def test_the_catalogue_has_its_fixed_figures():
     assert hashlib.sha256(CATALOGUE_TSV.read_bytes()).hexdigest() == SHA256
     icons = reference_catalogue()
-    assert len(icons) == 7447
-    assert len(MODULE_NAMES) + len(icons) == 7449
-    assert sum(icon.deprecated for icon in icons) == 259
     assert len({icon.version for icon in icons}) == 62
-    assert max(icon.version for icon in icons) == "7.4.47"
     assert len({icon.author for icon in icons}) == 160
     assert sum(len(icon.path) for icon in icons) == 2_571_962
     assert sum(len(icon.svg) for icon in icons) == 3_340_518

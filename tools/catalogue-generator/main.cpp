@@ -2,7 +2,12 @@
 // generated sources and, given its search terms too, the kit's search index,
 // with the project's vocabulary and corrections to the search terms if given.
 //
-//   catalogue-generator ICONS.tsv [SEARCH-TERMS.tsv [VOCABULARY.tsv [CORRECTIONS.tsv]]] OUTPUT_DIRECTORY
+//   catalogue-generator [--release PIN] [--list-outputs]
+//                       ICONS.tsv [SEARCH-TERMS.tsv [VOCABULARY.tsv [CORRECTIONS.tsv]]] OUTPUT_DIRECTORY
+//
+// --release checks the catalogue against the release's pin (release.toml).
+// --list-outputs writes nothing but prints the path of every file it would
+// write, one a line, so that the build knows them before it runs it.
 //
 // Malformed input is reported as FILE:LINE: reason on standard error, with a
 // non-zero exit and nothing written.
@@ -13,10 +18,13 @@
 #include <iostream>
 #include <iterator>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "catalogue_layout.hpp"
 #include "catalogue_reader.hpp"
 #include "emit.hpp"
+#include "release_pin.hpp"
 #include "search_corrections.hpp"
 #include "search_index.hpp"
 #include "search_terms.hpp"
@@ -27,6 +35,10 @@ namespace {
 
 constexpr int kInputRejected = 1;
 constexpr int kFailed = 2;
+constexpr std::string_view kSearchIndexPath = "tessivar_kit/search.index";
+constexpr std::string_view kUsage =
+    "usage: catalogue-generator [--release PIN] [--list-outputs] "
+    "ICONS.tsv [SEARCH-TERMS.tsv [VOCABULARY.tsv [CORRECTIONS.tsv]]] OUTPUT_DIRECTORY\n";
 
 bool read_file(const std::string& path, std::string& text) {
   std::ifstream in(path, std::ios::binary);
@@ -39,22 +51,41 @@ bool read_file(const std::string& path, std::string& text) {
 
 int main(int argc, char** argv) {
   using namespace catalogue_generator;
-  if (argc < 3 || argc > 6) {
-    std::cerr << "usage: catalogue-generator ICONS.tsv [SEARCH-TERMS.tsv [VOCABULARY.tsv [CORRECTIONS.tsv]]] "
-                 "OUTPUT_DIRECTORY\n";
+  std::vector<std::string> arguments(argv + 1, argv + argc);
+  std::string pin_path;
+  bool list_outputs = false;
+  while (!arguments.empty() && arguments.front().starts_with("--")) {
+    if (arguments.front() == "--list-outputs") {
+      list_outputs = true;
+      arguments.erase(arguments.begin());
+    } else if (arguments.front() == "--release" && arguments.size() > 1) {
+      pin_path = arguments[1];
+      arguments.erase(arguments.begin(), arguments.begin() + 2);
+    } else {
+      std::cerr << kUsage;
+      return kFailed;
+    }
+  }
+  if (arguments.size() < 2 || arguments.size() > 5) {
+    std::cerr << kUsage;
     return kFailed;
   }
   // The inputs in the order of the command line; those not given stay empty.
   enum Input { kIcons, kTerms, kVocabulary, kCorrections, kInputs };
   std::array<std::string, kInputs> paths, texts;
-  for (int at = 1; at < argc - 1; ++at) {
-    paths[at - 1] = argv[at];
-    if (!read_file(paths[at - 1], texts[at - 1])) {
-      std::cerr << paths[at - 1] << ": cannot read the file\n";
+  for (std::size_t at = 0; at + 1 < arguments.size(); ++at) {
+    paths[at] = arguments[at];
+    if (!read_file(paths[at], texts[at])) {
+      std::cerr << paths[at] << ": cannot read the file\n";
       return kFailed;
     }
   }
-  const std::string output = argv[argc - 1];
+  std::string pin_text;
+  if (!pin_path.empty() && !read_file(pin_path, pin_text)) {
+    std::cerr << pin_path << ": cannot read the file\n";
+    return kFailed;
+  }
+  const std::string output = arguments.back();
   const bool with_index = !paths[kTerms].empty();
 
   Catalogue catalogue;
@@ -64,7 +95,17 @@ int main(int argc, char** argv) {
   Input reading = kIcons;
   try {
     catalogue = lay_out(read_catalogue(texts[kIcons]));
-    if (with_index) {
+    if (!pin_path.empty()) {
+      ReleasePin pin;
+      try {
+        pin = read_release_pin(pin_text);
+        check_release_pin(pin, catalogue, std::filesystem::path(paths[kIcons]).filename().string());
+      } catch (const InputError& error) {
+        std::cerr << pin_path << ":" << error.line << ": " << error.what() << "\n";
+        return kInputRejected;
+      }
+    }
+    if (with_index && !list_outputs) {
       reading = kTerms;
       terms = read_search_terms(texts[kTerms], catalogue.icons);
       reading = kCorrections;
@@ -90,11 +131,16 @@ int main(int argc, char** argv) {
   SearchIndex index;
   try {
     std::vector<GeneratedFile> files = generate_sources(catalogue, stamped[kIcons].name, stamped[kIcons].checksum);
+    if (list_outputs) {
+      for (const GeneratedFile& file : files) std::cout << (std::filesystem::path(output) / file.path).string() << "\n";
+      if (with_index) std::cout << (std::filesystem::path(output) / kSearchIndexPath).string() << "\n";
+      return 0;
+    }
     if (with_index) {
       index = build_search_index(
           catalogue, terms, vocabulary,
           stamp(stamped, "The search index of tessivar_kit; its tables follow the first NUL byte.", "#"));
-      files.push_back({"tessivar_kit/search.index", index.bytes});
+      files.push_back({std::string(kSearchIndexPath), index.bytes});
     }
     write_files(output, files);
   } catch (const std::exception& error) {

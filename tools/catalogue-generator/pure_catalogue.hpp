@@ -2,41 +2,34 @@
 // at import without parsing: the SVG texts stay in the file, mapped, and
 // every table is an array that memoryview reads as it is.
 //
-// Layout (all integers little-endian):
-//   - the stamp, as text lines starting with "# ", then one NUL byte and NUL
-//     padding to a multiple of 4 bytes;
-//   - u32 format (kPureCatalogueFormat), u32 section count, then for each
-//     section its u32 offset from the start of the file (a multiple of 4) and
-//     its u32 length in bytes;
-//   - the sections, in the order of PureSection.
-//
-// Icons are numbered by catalogue position. Text sections hold their
-// entries separated by "\n". The SVG texts come last, so that a reader can
-// read the tables and map the texts.
+// It is a section file (section_file.hpp) of kind kPureCatalogueKind, with
+// the sections listed below. Icons are numbered by catalogue position.
+// The SVG texts come last, so that a reader can read the tables and map the
+// texts.
 #pragma once
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "catalogue_layout.hpp"
 
 namespace catalogue_generator {
 
-inline constexpr std::uint32_t kPureCatalogueFormat = 1;
+inline constexpr std::string_view kPureCatalogueKind = "TVCA";
+inline constexpr std::uint32_t kPureCatalogueFormat = 2;
 
-enum class PureSection : std::uint32_t {
-  kSlugs,       // text: every slug, in catalogue order
-  kSlugStarts,  // u32 per icon, and one more: where its slug starts in kSlugs; the last is kSlugs' length + 1
-  kSvgStarts,   // u32 per icon, and one more: where its SVG text starts in kSvg; the last is kSvg's length
-  kVersions,    // text: the distinct versions, in byte order
-  kVersionOf,   // u16 per icon: its version's number in kVersions
-  kAuthors,     // text: the distinct authors, in byte order
-  kAuthorOf,    // u16 per icon: its author's number in kAuthors
-  kDeprecated,  // u16: positions of the deprecated icons, ascending
-  kMessages,    // text: the deprecation message of each icon of kDeprecated
-  kSvg,         // ASCII: every icon's SVG text, back to back
-  kCount
-};
+// The sections, by name, with what each holds, in the order of the file:
+//   slugs       text: every slug, in catalogue order
+//   slug_starts u32 per icon, and one more: where its slug starts in slugs; the last is slugs' length + 1
+//   svg_starts  u32 per icon, and one more: where its SVG text starts in svg; the last is svg's length
+//   versions    text: the distinct versions, in byte order
+//   version_of  u16 per icon: its version's number in versions
+//   authors     text: the distinct authors, in byte order
+//   author_of   u16 per icon: its author's number in authors
+//   deprecated  u16: positions of the deprecated icons, ascending
+//   messages    text: the deprecation message of each icon of deprecated
+//   svg         bytes: every icon's SVG text (ASCII), back to back
 
 // The file for `catalogue`, opened by `stamp_text`. Reads every entry back
 // and compares it with its source; throws std::runtime_error if a number

@@ -9,14 +9,14 @@
 #include <stdexcept>
 
 #include "search_corrections.hpp"
+#include "section_file.hpp"
 
 namespace catalogue_generator {
 namespace {
 
 using Section = SearchSection;
 constexpr std::size_t kSections = static_cast<std::size_t>(Section::kCount);
-// Format, section count and checksum come before the section table.
-constexpr std::size_t kHeaderBytes = 12;
+constexpr std::string_view kFile = "the search index";
 
 void check(bool condition, const std::string& what) {
   if (!condition) throw std::runtime_error("internal check failed in the search index: " + what);
@@ -28,36 +28,6 @@ std::uint16_t small(std::size_t value, const char* what) {
                              " exceeds 65535");
   }
   return static_cast<std::uint16_t>(value);
-}
-
-std::uint32_t crc32(std::string_view text) {
-  static const std::array<std::uint32_t, 256> table = [] {
-    std::array<std::uint32_t, 256> entries{};
-    for (std::uint32_t n = 0; n < 256; ++n) {
-      std::uint32_t c = n;
-      for (int bit = 0; bit < 8; ++bit) c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
-      entries[n] = c;
-    }
-    return entries;
-  }();
-  std::uint32_t c = 0xFFFFFFFFu;
-  for (char byte : text) c = table[(c ^ static_cast<unsigned char>(byte)) & 0xFF] ^ (c >> 8);
-  return c ^ 0xFFFFFFFFu;
-}
-
-// Appends `value` as `size` little-endian bytes.
-void append_little_endian(std::string& out, std::uint64_t value, std::size_t size) {
-  for (std::size_t byte = 0; byte < size; ++byte) out += static_cast<char>((value >> (8 * byte)) & 0xFF);
-}
-
-// The `size` little-endian bytes of `bytes` from `at` as a number.
-std::size_t read_little_endian(std::string_view bytes, std::size_t at, std::size_t size) {
-  check(at + size <= bytes.size(), "number read back within its bytes");
-  std::size_t value = 0;
-  for (std::size_t byte = 0; byte < size; ++byte) {
-    value |= std::size_t{static_cast<unsigned char>(bytes[at + byte])} << (8 * byte);
-  }
-  return value;
 }
 
 // Everything left of `word` after deleting up to `deletions` of its letters,
@@ -93,15 +63,6 @@ std::vector<std::uint16_t> ascending(std::vector<std::uint16_t> list) {
   return list;
 }
 
-std::string joined(const std::vector<std::string>& entries) {
-  std::string text;
-  for (const std::string& entry : entries) {
-    if (!text.empty()) text += '\n';
-    text += entry;
-  }
-  return text;
-}
-
 template <typename Keyed>
 std::string joined_keys(const Keyed& map) {
   std::vector<std::string> keys;
@@ -109,15 +70,15 @@ std::string joined_keys(const Keyed& map) {
   return joined(keys);
 }
 
+// The sections, each with its type, written in the order of SearchSection
+// under the names of kSearchSectionNames.
 class Packer {
  public:
-  void text(Section section, std::string_view text) { sections_[index(section)] = std::string(text); }
+  void text(Section section, std::string text) { sections_[index(section)] = {SectionType::kText, std::move(text)}; }
 
   template <typename Integer>
   void integers(Section section, const std::vector<Integer>& values) {
-    static_assert(std::is_unsigned_v<Integer>);
-    std::string& bytes = sections_[index(section)];
-    for (Integer value : values) append_little_endian(bytes, value, sizeof(Integer));
+    sections_[index(section)] = {integer_type<Integer>(), little_endian(values)};
   }
 
   void lists(Section starts, Section entries, const Lists& lists) {
@@ -126,76 +87,31 @@ class Packer {
   }
 
   std::string file(const std::string& stamp_text) const {
-    std::string out = stamp_text;
-    out += '\0';
-    pad(out);
-    const std::size_t header = out.size();
-    append_little_endian(out, kSearchIndexFormat, 4);
-    append_little_endian(out, kSections, 4);
-    out.append(4 + 8 * kSections, '\0');
-    const std::size_t table = header + kHeaderBytes;
-    for (std::size_t section = 0; section < kSections; ++section) {
-      pad(out);
-      check(out.size() <= std::numeric_limits<std::uint32_t>::max() - sections_[section].size(), "file size");
-      std::string entry;
-      append_little_endian(entry, out.size(), 4);
-      append_little_endian(entry, sections_[section].size(), 4);
-      out.replace(table + 8 * section, 8, entry);
-      out += sections_[section];
+    SectionFileWriter writer(kSearchIndexKind, kSearchIndexFormat, kFile);
+    // The writer writes the section of names itself, first.
+    for (std::size_t section = index(Section::kNames) + 1; section < kSections; ++section) {
+      writer.add(kSearchSectionNames[section], sections_[section].first, sections_[section].second);
     }
-    std::string checksum;
-    append_little_endian(checksum, crc32(std::string_view(out).substr(table)), 4);
-    out.replace(header + 8, 4, checksum);
-    return out;
+    return writer.file(stamp_text);
   }
 
  private:
   static std::size_t index(Section section) { return static_cast<std::size_t>(section); }
-  static void pad(std::string& out) { out.append((4 - out.size() % 4) % 4, '\0'); }
 
-  std::array<std::string, kSections> sections_;
+  std::array<std::pair<SectionType, std::string>, kSections> sections_;
 };
 
 // The file read back the way the kit reads it: sections found by name.
 class Unpacker {
  public:
-  explicit Unpacker(std::string_view file) : file_(file) {
-    const std::size_t header = (file.find('\0') / 4 + 1) * 4;
-    check(u32(header) == kSearchIndexFormat && u32(header + 4) == kSections, "format and section count");
-    const std::size_t table = header + kHeaderBytes;
-    check(u32(header + 8) == crc32(file.substr(table)), "checksum");
-    std::array<std::string_view, kSections> in_file;
-    for (std::size_t section = 0; section < kSections; ++section) {
-      const std::size_t offset = u32(table + 8 * section);
-      check(offset % 4 == 0, "section alignment");
-      in_file[section] = file.substr(offset, u32(table + 8 * section + 4));
-    }
-    sections_ = in_file;
-    const std::vector<std::string_view> names = text(Section::kNames);
-    check(names.size() == kSections, "section names");
-    for (std::size_t section = 0; section < kSections; ++section) {
-      const auto named = std::find(names.begin(), names.end(), kSearchSectionNames[section]);
-      check(named != names.end(), "section " + std::string(kSearchSectionNames[section]) + " is named");
-      sections_[section] = in_file[named - names.begin()];
-    }
+  explicit Unpacker(std::string_view file) : file_(file, kSearchIndexKind, kSearchIndexFormat, kFile) {
+    check(file_.sections() == kSections, "section count");
   }
 
-  std::string_view raw(Section section) const { return sections_[static_cast<std::size_t>(section)]; }
-
-  // The entries of a text section; an empty section has none.
-  std::vector<std::string_view> text(Section section) const {
-    std::vector<std::string_view> entries;
-    const std::string_view text = raw(section);
-    for (std::size_t start = 0; !text.empty() && start <= text.size();) {
-      const std::size_t end = std::min(text.find('\n', start), text.size());
-      entries.push_back(text.substr(start, end - start));
-      start = end + 1;
-    }
-    return entries;
-  }
-
-  std::size_t u16(Section section, std::size_t at) const { return number(section, at, 2); }
-  std::size_t u32(Section section, std::size_t at) const { return number(section, at, 4); }
+  std::string_view raw(Section section) const { return file_.raw(name(section), SectionType::kText); }
+  std::vector<std::string_view> text(Section section) const { return file_.text(name(section)); }
+  std::size_t u16(Section section, std::size_t at) const { return file_.u16(name(section), at); }
+  std::size_t u32(Section section, std::size_t at) const { return file_.u32(name(section), at); }
 
   // The entries of list `list` of a list of lists.
   std::vector<std::size_t> list(Section starts, Section entries, std::size_t list) const {
@@ -205,14 +121,9 @@ class Unpacker {
   }
 
  private:
-  std::size_t u32(std::size_t at) const { return read_little_endian(file_, at, 4); }
+  static std::string_view name(Section section) { return kSearchSectionNames[static_cast<std::size_t>(section)]; }
 
-  std::size_t number(Section section, std::size_t at, std::size_t size) const {
-    return read_little_endian(sections_[static_cast<std::size_t>(section)], at * size, size);
-  }
-
-  std::string_view file_;
-  std::array<std::string_view, kSections> sections_;
+  SectionFileReader file_;
 };
 
 // Catalogue positions in rank order: groups of an icon and its style twins,
@@ -385,8 +296,6 @@ SearchIndex build_search_index(const Catalogue& catalogue, const std::vector<Ico
                            std::to_string(kTwoTyposFrom) + "\nlongest_word " + std::to_string(longest_word) +
                            "\nstyle_words";
   for (std::string_view suffix : kStyleSuffixes) parameters += " " + std::string(suffix.substr(1));
-  packer.text(Section::kNames,
-              joined(std::vector<std::string>(kSearchSectionNames.begin(), kSearchSectionNames.end())));
   packer.text(Section::kParameters, parameters);
   packer.text(Section::kSlugs, joined(slugs));
   packer.text(Section::kAuthors, joined_keys(authors));

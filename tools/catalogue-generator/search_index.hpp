@@ -3,15 +3,8 @@
 // vocabulary, and the words of all of them with the icons each word belongs
 // to, packed into typed arrays that load without parsing.
 //
-// Layout (all integers little-endian):
-//   - the stamp, as text lines starting with "# ", then one NUL byte and NUL
-//     padding to a multiple of 4 bytes;
-//   - u32 format (kSearchIndexFormat), u32 section count, u32 CRC-32 of
-//     everything that follows it (the section table and the sections);
-//   - for each section its u32 offset from the start of the file (a multiple
-//     of 4) and its u32 length in bytes;
-//   - the sections, in the order of SearchSection. The first, "names",
-//     names them all, so a reader finds each section by its name.
+// It is a section file (section_file.hpp) of kind kSearchIndexKind, whose
+// sections are those of SearchSection, named by kSearchSectionNames.
 //
 // Icons are numbered by rank. An icon and its style twins (see
 // style_twin_of) form a group, the plain icon first; groups headed by an
@@ -36,7 +29,8 @@
 
 namespace catalogue_generator {
 
-inline constexpr std::uint32_t kSearchIndexFormat = 2;
+inline constexpr std::string_view kSearchIndexKind = "TVSI";
+inline constexpr std::uint32_t kSearchIndexFormat = 3;
 
 // The kit corrects a query word that matches nothing when it has at least
 // kShortestTypoWord letters: with one typo, or two from kTwoTyposFrom
@@ -46,7 +40,7 @@ inline constexpr std::size_t kShortestTypoWord = 4;
 inline constexpr std::size_t kTwoTyposFrom = 8;
 
 enum class SearchSection : std::uint32_t {
-  kNames,                 // text: the name of each section, in this order
+  kNames,                 // text: the name of each section, in this order (the section file's own)
   kParameters,            // text: "name value" lines: the typo thresholds above, the longest word's length and
                           //   the style suffixes' words
   kSlugs,                 // text: every slug, by rank

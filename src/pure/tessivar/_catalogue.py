@@ -5,28 +5,35 @@ Python code can, down to the messages, the order of the checks and what
 reaches sys.excepthook, for interpreters and platforms that have no wheel of
 the extension. The catalogue is catalogue.bin beside this file, generated
 with the extension's tables (tools/catalogue-generator/pure_catalogue.hpp
-gives its layout). Nothing in it is parsed: its tables are arrays that
+gives its sections). Nothing in it is parsed: its tables are arrays that
 memoryview reads as they are, and its SVG texts stay in the file, mapped, so
 that a text is copied out only when an attribute is read, once per read, as
 the extension copies it out of its static data.
+
+The file is checked as it loads: every table against its checksum, every
+offset and length against what it points into. The SVG texts are checked
+against theirs at the first read of one, so that an import maps them
+without reading them.
 """
 
 import os
 import sys
 
+from tessivar import _section_file
+
 TYPE_CHECKING = False
 if TYPE_CHECKING:
-    from collections.abc import Callable, Sequence
+    from collections.abc import Callable
     from types import ModuleType, TracebackType
-    from typing import Any, Final, Literal, NoReturn
+    from typing import Any, Final, NoReturn
 
 CATALOGUE_NAME = "catalogue.bin"
-FORMAT = 1
-# Section numbers, in the order the generator writes them.
-SLUGS, SLUG_STARTS, SVG_STARTS, VERSIONS, VERSION_OF, AUTHORS, AUTHOR_OF, DEPRECATED, MESSAGES, SVG = range(10)
-SECTION_COUNT = SVG + 1
-HEADER_WORDS = 2
-STAMP_LIMIT = 4096
+KIND = b"TVCA"
+FORMAT = 2
+# The SVG texts, last in the file, which are mapped rather than read.
+SVG = "svg"
+# The bytes read first: the stamp, the header and the section table.
+HEAD_BYTES = 2 * _section_file.STAMP_LIMIT
 
 MODULE_NAME = "tessivar"
 CLASS_NAME = f"{MODULE_NAME}.Icon"
@@ -41,46 +48,23 @@ class CatalogueUnavailable(ImportError):
     """catalogue.bin is missing or damaged."""
 
 
-def _integers(view: memoryview, code: "Literal['H', 'I']") -> "Sequence[int]":
-    if sys.byteorder == "little":
-        return view.cast(code)
-    import array
-
-    values = array.array(code, view.tobytes())
-    values.byteswap()
-    return values
-
-
 def _damaged(path: str, what: str) -> CatalogueUnavailable:
     return CatalogueUnavailable(f"{path}: {what}; reinstall tessivar")
 
 
-def _section_table(head: bytes, path: str) -> "Sequence[int]":
-    """Each section's offset and length, one after the other."""
-    view = memoryview(head)
-    header = (head.find(b"\0", 0, STAMP_LIMIT) // 4 + 1) * 4
-    table = header + 4 * HEADER_WORDS
-    if header == 0 or len(view) < table + 8 * SECTION_COUNT:
-        raise _damaged(path, "not a tessivar catalogue")
-    form, sections = _integers(view[header:table], "I")
-    if form != FORMAT or sections != SECTION_COUNT:
-        raise _damaged(path, f"catalogue format {form}, not {FORMAT}")
-    return _integers(view[table : table + 8 * SECTION_COUNT], "I")
+def _table(head: bytes, size: int, path: str) -> _section_file.SectionTable:
+    try:
+        return _section_file.SectionTable(head, size, KIND, FORMAT)
+    except _section_file.NotASectionFile:
+        raise _damaged(path, "not a tessivar catalogue") from None
+    except _section_file.OtherFormat as error:
+        raise _damaged(path, f"catalogue format {error.found}, not {FORMAT}") from None
+    except _section_file.Damaged as error:
+        raise _damaged(path, f"the catalogue is damaged ({error})") from None
 
 
-def _sections(tables: bytes, entries: "Sequence[int]", path: str) -> list[memoryview]:
-    view = memoryview(tables)
-    found = []
-    for number in range(SECTION_COUNT):
-        offset, length = entries[2 * number], entries[2 * number + 1]
-        if offset % 4 or offset + length > len(view):
-            raise _damaged(path, "the catalogue is damaged")
-        found.append(view[offset : offset + length])
-    return found
-
-
-def _load(path: str) -> list[memoryview]:
-    """The catalogue's sections.
+def _load(path: str) -> "tuple[_section_file.SectionTable, memoryview, memoryview]":
+    """The catalogue's section table, the bytes before its SVG texts, and the SVG texts.
 
     The SVG texts come last in the file. Where the platform maps files, they
     stay in the file, mapped, and the tables before them are read: touching
@@ -95,20 +79,29 @@ def _load(path: str) -> list[memoryview]:
             whole: bytes = __spec__.loader.get_data(path)  # type: ignore[union-attr]
         except (AttributeError, OSError) as error:
             raise _damaged(path, f"cannot read the catalogue ({error})") from None
-        return _sections(whole, _section_table(whole, path), path)
+        table = _table(whole, len(whole), path)
+        svg_start, svg_length = _svg_place(table, path)
+        return table, memoryview(whole)[:svg_start], memoryview(whole)[svg_start : svg_start + svg_length]
     with file:
-        tables = file.read(STAMP_LIMIT)
-        entries = _section_table(tables, path)
-        svg_start, svg_length = entries[2 * SVG], entries[2 * SVG + 1]
-        if len(tables) > svg_start:
-            tables = tables[:svg_start]
+        head = file.read(HEAD_BYTES)
+        table = _table(head, os.fstat(file.fileno()).st_size, path)
+        svg_start, svg_length = _svg_place(table, path)
+        # Every other section lies before the SVG texts.
+        if len(head) > svg_start:
+            head = head[:svg_start]
         else:
-            tables += file.read(svg_start - len(tables))
-        # Every other section lies before the SVG texts; those are checked
-        # as they are mapped.
-        sections = _sections(tables, [*entries[: 2 * SVG], 0, 0], path)
-        sections[SVG] = _svg_texts(file, svg_start, svg_length, path)
-    return sections
+            head += file.read(svg_start - len(head))
+        texts = _svg_texts(file, svg_start, svg_length, path)
+    return table, memoryview(head), texts
+
+
+def _svg_place(table: _section_file.SectionTable, path: str) -> tuple[int, int]:
+    if SVG not in table.sections:
+        raise _damaged(path, f"the catalogue is damaged (it has no section {SVG})")
+    offset, length, _, _ = table.sections[SVG]
+    if any(place[0] > offset for place in table.sections.values()):
+        raise _damaged(path, "the catalogue is damaged (its SVG texts are not its last section)")
+    return offset, length
 
 
 def _svg_texts(file: "Any", start: int, length: int, path: str) -> memoryview:
@@ -154,30 +147,56 @@ class _Labels:
 
 
 _path = os.path.join(os.path.dirname(__file__), CATALOGUE_NAME)
-_section = _load(_path)
-# Every slug, one a line; a slice of it is a new str.
-_slug_text = str(_section[SLUGS], "ascii")
-_slug_starts = _integers(_section[SLUG_STARTS], "I")
+_table_of_sections, _head, _svg = _load(_path)
+try:
+    _slug_section = _table_of_sections.view(_head, "slugs", _section_file.TEXT)
+    _version_section = _table_of_sections.view(_head, "versions", _section_file.TEXT)
+    _author_section = _table_of_sections.view(_head, "authors", _section_file.TEXT)
+    _version_of_section = _table_of_sections.view(_head, "version_of", _section_file.U16)
+    _author_of_section = _table_of_sections.view(_head, "author_of", _section_file.U16)
+    _deprecated_section = _table_of_sections.view(_head, "deprecated", _section_file.U16)
+    _slug_starts_section = _table_of_sections.view(_head, "slug_starts", _section_file.U32)
+    _svg_starts_section = _table_of_sections.view(_head, "svg_starts", _section_file.U32)
+    _message_lines = _table_of_sections.text(_head, "messages")
+    # The SVG texts are checked against their checksum at their first read.
+    _table_of_sections.view(_svg, SVG, _section_file.BYTES, _table_of_sections.sections[SVG][0], check=False)
+    # Every slug, one a line; a slice of it is a new str.
+    _slug_text = str(_slug_section, "ascii")
+    _versions = _Labels(_version_section, "ascii")
+    _authors = _Labels(_author_section, "utf-8")
+except (_section_file.Damaged, UnicodeDecodeError) as _error:
+    raise _damaged(_path, f"the catalogue is damaged ({_error})") from None
 # The constant names, in catalogue order: each slug upper-cased with "-" as "_".
 names = _slug_text.upper().replace("-", "_").split("\n")
-_svg = _section[SVG]
-_svg_starts = _integers(_section[SVG_STARTS], "I")
-_versions = _Labels(_section[VERSIONS], "ascii")
-_version_of = _integers(_section[VERSION_OF], "H")
-_authors = _Labels(_section[AUTHORS], "utf-8")
-_author_of = _integers(_section[AUTHOR_OF], "H")
-_deprecated = _integers(_section[DEPRECATED], "H")
-_message_lines = _lines(_section[MESSAGES], "ascii")
+_slug_starts = _section_file.integers(_slug_starts_section, "I")
+_svg_starts = _section_file.integers(_svg_starts_section, "I")
+_version_of = _section_file.integers(_version_of_section, "H")
+_author_of = _section_file.integers(_author_of_section, "H")
+_deprecated = _section_file.integers(_deprecated_section, "H")
 _count = len(names)
+# Every number that is an offset, a length or a position lies within what it
+# points into, so that no read of an icon can fail or read another's text.
 if not (
     len(_slug_starts) == len(_svg_starts) == _count + 1
     and len(_version_of) == len(_author_of) == _count
-    and _svg_starts[_count] == len(_svg)
     and len(_deprecated) == len(_message_lines)
+    and _svg_starts[_count] == len(_svg)
+    and _slug_starts[_count] == len(_slug_text) + 1
+    and _section_file.all_below(_svg_starts_section, len(_svg) + 1, 4)
+    and _section_file.all_below(_slug_starts_section, len(_slug_text) + 2, 4)
+    and _section_file.all_below(_version_of_section, len(_versions.spans))
+    and _section_file.all_below(_author_of_section, len(_authors.spans))
+    and _section_file.all_below(_deprecated_section, _count)
 ):
-    raise _damaged(_path, "the catalogue's tables do not agree")
+    raise _damaged(_path, "the catalogue is damaged (its tables do not agree)")
 _messages = dict(zip(_deprecated, _message_lines, strict=True))
-del _section, _path, _count, _deprecated, _message_lines
+# The catalogue's sections until the SVG texts are checked against their
+# checksum, at the first read of one.
+_unchecked: "_section_file.SectionTable | None" = _table_of_sections
+_svg_path = _path
+del _head, _path, _count, _deprecated, _message_lines, _table_of_sections
+del _slug_section, _slug_starts_section, _svg_starts_section, _version_section, _author_section
+del _version_of_section, _author_of_section, _deprecated_section
 # One Python int per icon, shared by the icons and the lookup table.
 _positions = list(range(len(names)))
 
@@ -221,7 +240,21 @@ def _text(read: "Callable[[int], str]") -> "Callable[[Icon], str]":
 
 
 def _svg_at(position: int) -> str:
-    return str(_svg[_svg_starts[position] : _svg_starts[position + 1]], "ascii")
+    if _unchecked is not None:
+        _check_svg(_unchecked)
+    try:
+        return str(_svg[_svg_starts[position] : _svg_starts[position + 1]], "ascii")
+    except UnicodeDecodeError:
+        raise _damaged(_svg_path, "the catalogue is damaged (an SVG text is no ASCII)") from None
+
+
+def _check_svg(table: _section_file.SectionTable) -> None:
+    global _unchecked
+    try:
+        table.check(SVG, _svg)
+    except _section_file.Damaged as error:
+        raise _damaged(_svg_path, f"the catalogue is damaged ({error})") from None
+    _unchecked = None
 
 
 def _slug_at(position: int) -> str:
