@@ -80,7 +80,7 @@ class SectionTable:
         names = self.text(view, NAMES)
         if len(names) != count or names[0] != NAMES or len(set(names)) != count:
             raise Damaged("the section names do not match the sections")
-        self.sections = dict(zip(names, places))
+        self.sections = dict(zip(names, places, strict=True))
         for name in names:
             self._check_place(name, end, size)
 
@@ -99,7 +99,7 @@ class SectionTable:
         """Section `name`, of type `type_`, in `data`, the file's bytes from `start` on; checked
         against its checksum unless `check` is false."""
         try:
-            offset, length, found, checksum = self.sections[name]
+            offset, length, found, _checksum = self.sections[name]
         except KeyError:
             raise Damaged(f"it has no section {name}") from None
         if found != type_:
