@@ -1,0 +1,1 @@
+../../../kit/tessivar_kit/_section_file.py
