@@ -292,6 +292,10 @@ INTERRUPTED_EXPORT = """\
 import os, signal, sys
 from tessivar_kit import _files, cli
 
+# Ctrl-C as in a terminal, even where the test runs in the background with
+# SIGINT ignored, which the process would inherit.
+signal.signal(signal.SIGINT, signal.default_int_handler)
+
 signal_number, when, count = getattr(signal, sys.argv[1]), sys.argv[2], int(sys.argv[3])
 written = 0
 original_write_new, original_rename_all = _files._write_new, _files._rename_all
@@ -314,6 +318,7 @@ raise SystemExit(cli.main(["export", "rocket", "account", "cog", "home", "magnif
 EXPORTED = ["account.svg", "cog.svg", "home.svg", "magnify.svg", "rocket.svg"]
 
 
+@pytest.mark.alone
 @pytest.mark.parametrize(
     "signal_name, when, count, files",
     [
