@@ -127,11 +127,11 @@ MODULE_TESTS = pathlib.Path(__file__).parent / "module"
 
 
 def pytest_collection_modifyitems(config, items):
-    """Marks the module's own tests and those that build from this tree; tests of the extension's own machinery
-    run where it is installed.
+    """Marks the module's own tests (by folder) and those that build from this tree (by fixture).
 
-    With --alone exclude or only, the tests marked alone are left out, or
-    only they are kept.
+    Tests of the extension's own machinery run where it is installed; the
+    longest start first; with --alone exclude or only, the tests marked
+    alone are left out, or only they are kept.
     """
     skip = None
     if builds.INSTALLED != "native":
@@ -143,6 +143,9 @@ def pytest_collection_modifyitems(config, items):
             item.add_marker(pytest.mark.tree_build)
         if skip and item.get_closest_marker("native_only"):
             item.add_marker(skip)
+    # The distribution's builds take longest: started first, they end while
+    # the other workers still have tests to run.
+    items.sort(key=lambda item: not item.get_closest_marker("packaging"))
     alone = config.getoption("--alone")
     if alone != "include":
         wanted = alone == "only"
