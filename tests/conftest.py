@@ -31,6 +31,16 @@ def pytest_addoption(parser):
     )
 
 
+@pytest.hookimpl(tryfirst=True)
+def pytest_cmdline_main(config):
+    # On pytest-xdist's workers a file's tests go to one worker, so that its
+    # fixtures are made once, in the order of collection, which starts the
+    # longest first.
+    if getattr(config.option, "numprocesses", None) and config.option.dist == "no":
+        config.option.dist = "loadfile"
+    config.option.loadscopereorder = False
+
+
 def pytest_configure(config):
     if not hasattr(config, "workerinput"):
         config.pluginmanager.register(heartbeat.Heartbeat(config), "heartbeat")
