@@ -12,6 +12,7 @@
 # The module is built in .build/ with the same tools every time, so after a
 # change to Python code or tests nothing is compiled again and the set-up
 # takes seconds: `tools/run-tests.sh tests/kit/test_kit.py` is the quick loop.
+# The tests run on every core; TESSIVAR_TEST_WORKERS=N sets how many workers.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -70,5 +71,20 @@ step_done
 if [ "$setup_only" = true ]; then
   exit 0
 fi
-echo "run-tests: running the tests (the whole suite takes about three minutes on two cores)…"
-exec "$VENV/bin/python" -m pytest "$@"
+# The tests run on every core (pytest-xdist), a file's tests on one worker so
+# that each file's fixtures are made once; then the tests marked alone, which
+# need the machine to themselves, one at a time. Either pass finding no test
+# to run among the arguments is not a failure; a failure in the first ends the
+# run where -x asks for that.
+step "running the tests on every core, the tests marked alone after them…"
+status=0
+"$VENV/bin/python" -m pytest -n "${TESSIVAR_TEST_WORKERS:-auto}" --dist loadfile --alone exclude "$@" || status=$?
+if [ "$status" = 0 ] || [ "$status" = 5 ] || [[ ! " $* " =~ " -x "|" --exitfirst " ]]; then
+  alone_status=0
+  "$VENV/bin/python" -m pytest --alone only "$@" || alone_status=$?
+  if [ "$status" = 5 ] || { [ "$status" = 0 ] && [ "$alone_status" != 5 ]; }; then
+    status=$alone_status
+  fi
+fi
+step_done
+exit "$status"

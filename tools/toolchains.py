@@ -31,7 +31,7 @@ import shutil
 import subprocess
 import sys
 import time
-from collections.abc import Iterator, Mapping, Sequence
+from collections.abc import Collection, Iterator, Mapping, Sequence
 from typing import NoReturn
 
 REPO = pathlib.Path(__file__).resolve().parent.parent
@@ -68,12 +68,21 @@ FOREIGN_PACKAGES = (
     "libgcc-s1:arm64",
     "binutils-aarch64-linux-gnu",
 )
-# The arm64 root runs tests only, with Debian's pytest, which every version
-# imports from dist-packages, so that nothing is installed under emulation.
+# The arm64 root runs tests only, with Debian's pytest and pytest-xdist,
+# which every version imports from dist-packages, so that nothing is
+# installed under emulation.
 # The forced unwind that ends a daemon thread inside the module happens on
 # 3.13 alone (later versions park the thread), so only 3.13 brings the test
 # modules that fail allocations on purpose and make interpreters.
-ARM64_BASE_PACKAGES = ("python3.13", "python3.14", "python3.15", "python3-pytest", "libpython3.13-testsuite")
+ARM64_BASE_PACKAGES = (
+    "python3.13",
+    "python3.14",
+    "python3.15",
+    "python3-pytest",
+    "python3-pytest-xdist",
+    "python3-filelock",
+    "libpython3.13-testsuite",
+)
 ROOT_MAX_AGE_DAYS = 14
 
 # Where each interpreter and compiler of the root comes from, for the message
@@ -179,12 +188,17 @@ class Stages:
 
 
 def run(
-    argv: Sequence[str | os.PathLike[str]], *, env: Mapping[str, str] | None = None, cwd: pathlib.Path | None = None
-) -> None:
-    """Runs a command with its output shown; a failure raises StepFailed."""
+    argv: Sequence[str | os.PathLike[str]],
+    *,
+    env: Mapping[str, str] | None = None,
+    cwd: pathlib.Path | None = None,
+    allowed: Collection[int] = (0,),
+) -> int:
+    """Runs a command with its output shown, giving its exit status; any status but those allowed raises StepFailed."""
     result = subprocess.run([os.fspath(part) for part in argv], check=False, env=env, cwd=cwd)
-    if result.returncode != 0:
+    if result.returncode not in allowed:
         raise StepFailed(f"{shlex.join(os.fspath(part) for part in argv)} exited with {result.returncode}")
+    return result.returncode
 
 
 def require_root() -> None:
@@ -386,9 +400,15 @@ class DebianRoot:
         return passed
 
     def run(
-        self, argv: Sequence[str], *, env: Mapping[str, str] | None = None, cwd: str = "/", quiet: bool = False
-    ) -> None:
-        """Runs a command inside the root with a clean environment and the host's pip settings."""
+        self,
+        argv: Sequence[str],
+        *,
+        env: Mapping[str, str] | None = None,
+        cwd: str = "/",
+        quiet: bool = False,
+        allowed: Collection[int] = (0,),
+    ) -> int:
+        """Runs a command inside the root with a clean environment and the host's pip settings; as run() does."""
         variables = {"PATH": CHROOT_PATH, "HOME": "/root", "LANG": "C.UTF-8", **self.host_settings(), **(env or {})}
         command = f"cd {shlex.quote(cwd)} && exec {shlex.join(argv)}"
         full = [
@@ -402,10 +422,11 @@ class DebianRoot:
             command,
         ]
         result = subprocess.run(full, check=False, capture_output=quiet, text=True)
-        if quiet and result.returncode != 0:
+        if quiet and result.returncode not in allowed:
             print(result.stdout[-3000:] + result.stderr[-3000:], file=sys.stderr)
-        if result.returncode != 0:
+        if result.returncode not in allowed:
             raise StepFailed(f"in the Debian root: {shlex.join(argv)} exited with {result.returncode}")
+        return result.returncode
 
     def copy_in(self, source: pathlib.Path, inside: str) -> pathlib.Path:
         """Copies a file or the project's tree to `inside`, replacing what was there."""

@@ -352,6 +352,7 @@ raise SystemExit(cli.main(["export", "rocket", "account", "cog", "home", "magnif
 EXPORTED = ["account.svg", "cog.svg", "home.svg", "magnify.svg", "rocket.svg"]
 
 
+@pytest.mark.alone
 @pytest.mark.parametrize("inherited", [signal.SIG_DFL, signal.SIG_IGN], ids=["", "started in the background"])
 @pytest.mark.parametrize(
     "signal_name, when, count, files",

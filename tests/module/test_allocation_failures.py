@@ -26,7 +26,8 @@ from module_creation import FIND_SPEC, PREPARE, WARM_UP
 from catalogue_reference import MODULE_NAMES, reference_catalogue
 
 _testcapi = pytest.importorskip("_testcapi")
-pytestmark = pytest.mark.native_only
+# Each scan already keeps both cores busy with its own processes.
+pytestmark = [pytest.mark.native_only, pytest.mark.alone]
 
 TYPE_CREATION_CRASHES = sys.version_info[:3] < (3, 13, 18)
 

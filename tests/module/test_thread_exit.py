@@ -17,6 +17,10 @@ import textwrap
 import pytest
 from module_creation import PREPARE, WARM_UP
 
+# The threads must be caught at the moment of exit, by timing; each test
+# already keeps both cores busy with its own processes.
+pytestmark = pytest.mark.alone
+
 # Enough runs that a thread ended inside the module shows up reliably: each
 # run gives the thread a few chances to be inside the module at exit.
 RUNS = 30

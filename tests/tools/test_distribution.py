@@ -1,8 +1,16 @@
 """The distribution: an sdist, the wheels built from it (one for the running interpreter, and the universal one),
-and what they hold."""
+and what they hold.
+
+The files are built here from the tree, or taken from TESSIVAR_RELEASE, a
+directory that tools/release wrote (CI names its dist/, and checks the
+release's own files rather than build them twice).
+"""
 
 import email.parser
 import json
+import os
+import pathlib
+import platform
 import subprocess
 import sys
 import tarfile
@@ -15,10 +23,23 @@ from catalogue_reference import MODULE_NAMES, REPO, reference_catalogue
 pytestmark = pytest.mark.packaging
 
 PYTHON_TAG = f"cp{sys.version_info.major}{sys.version_info.minor}"
+RELEASE_VARIABLE = "TESSIVAR_RELEASE"
+
+
+def released(pattern):
+    """The one file of the release named by TESSIVAR_RELEASE that matches `pattern`, or None without a release."""
+    named = os.environ.get(RELEASE_VARIABLE)
+    if not named:
+        return None
+    (found,) = pathlib.Path(named).glob(pattern)
+    return found
 
 
 @pytest.fixture(scope="module")
 def dist(tmp_path_factory):
+    sdist = released("tessivar-*.tar.gz")
+    if sdist is not None:
+        return sdist, released(f"tessivar-*-{PYTHON_TAG}-{PYTHON_TAG}-*_{platform.machine()}.whl")
     pytest.importorskip("build")
     outdir = tmp_path_factory.mktemp("dist")
     # Builds the sdist, then the wheel from the sdist alone.
@@ -34,6 +55,9 @@ def dist(tmp_path_factory):
 @pytest.fixture(scope="module")
 def universal_wheel(dist, tmp_path_factory):
     """The universal wheel, built from the sdist as tools/release builds it."""
+    wheel = released("tessivar-*-py3-none-any.whl")
+    if wheel is not None:
+        return wheel
     sdist, _ = dist
     outdir = tmp_path_factory.mktemp("universal")
     result = subprocess.run(

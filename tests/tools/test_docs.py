@@ -238,6 +238,17 @@ def test_the_performance_page_draws_the_snapshot(site):
     assert "get_icon hit, partition 0" in page and "goals:" in page
 
 
+def test_the_architecture_page_names_a_test_for_each_arrow_and_the_tests_exist(site):
+    text = text_of(site, "architecture.html")
+    picture = (REPO / "docs" / "_static" / "architecture.svg").read_text(encoding="utf-8")
+    arrows = re.findall(r'class="k">(\d+)</text>', picture)
+    source = (REPO / "docs" / "architecture.md").read_text(encoding="utf-8")
+    rows = re.findall(r"^\| (\d+) \|.*`tests/", source, re.MULTILINE)
+    assert rows == arrows == [str(number) for number in range(1, len(arrows) + 1)]
+    named = set(re.findall(r"tests/\w+/test_\w+\.py", text))
+    assert named and sorted(name for name in named if not (REPO / name).is_file()) == []
+
+
 @pytest.mark.browser
 @pytest.mark.parametrize(
     "page_name",
@@ -251,6 +262,7 @@ def test_the_performance_page_draws_the_snapshot(site):
         "qt.html",
         "plots-and-images.html",
         "django-forms.html",
+        "architecture.html",
     ],
 )
 def test_a_page_loads_nothing_from_elsewhere(site, browser, page_name):
@@ -270,11 +282,12 @@ def test_a_page_loads_nothing_from_elsewhere(site, browser, page_name):
     page.route("**/*", route)
     page.goto((site / page_name).as_uri(), wait_until="load")
     page.wait_for_load_state("networkidle")
+    broken = page.evaluate("[...document.images].filter(image => !image.naturalWidth).map(image => image.src)")
     if page_name in SCREENSHOTS:
         ARTEFACTS.mkdir(exist_ok=True)
         page.screenshot(path=str(ARTEFACTS / SCREENSHOTS[page_name]), full_page=page_name == "index.html")
     context.close()
-    assert elsewhere == [] and errors == []
+    assert elsewhere == [] and errors == [] and broken == []
 
 
 @pytest.mark.browser
