@@ -44,7 +44,8 @@ def png(icon: tessivar.Icon | str, /, *, size: int = 24, color: str | None = Non
     as `render` takes it; black by default, since an image has no text
     colour around it to take.
 
-        pathlib.Path("rocket.png").write_bytes(png("rocket", size=64, color="#0b57d0"))
+    >>> png("rocket", size=64, color="#0b57d0")[:8]
+    b'\\x89PNG\\r\\n\\x1a\\n'
 
     An unknown slug raises `UnknownIcon`; without the `png` extra,
     ModuleNotFoundError says how to install it.

@@ -1,27 +1,16 @@
 """Icons in Django models and forms: `IconField` stores an icon's slug and
-shows as the icon in templates; its form field is an `IconPicker`, a text
-input that searches the icons as the editor types::
-
-    from tessivar_kit.django import IconField
-
-    class Category(models.Model):
-        icon = IconField(default="folder")
-
-    {{ category.icon }}          {# the icon, drawn as {% icon %} draws it #}
+shows as the icon in templates (`{{ category.icon }}` draws it as
+`{% icon %}` does); its form field is an `IconPicker`, a text input that
+searches the icons as the editor types. The "Django forms" page of the
+documentation has a model, an admin and the settings to copy.
 
 The picker searches in the page with the gallery's index and search, which
 it loads as static files. `"tessivar_kit"` in `INSTALLED_APPS` serves its
 script and style; the search and the index are made from the installed
-tessivar, so they come through a finder of their own::
-
-    STATICFILES_FINDERS = [
-        "django.contrib.staticfiles.finders.FileSystemFinder",
-        "django.contrib.staticfiles.finders.AppDirectoriesFinder",
-        "tessivar_kit.django.StaticFinder",
-    ]
-
-`collectstatic` copies them all with the project's other static files; no
-file comes from anywhere else.
+tessivar, so they come through a finder of their own:
+`"tessivar_kit.django.StaticFinder"` in `STATICFILES_FINDERS`, after
+Django's own two. `collectstatic` copies them all with the project's other
+static files; no file comes from anywhere else.
 """
 
 import functools

@@ -1,10 +1,6 @@
 """Icons as matplotlib markers: `marker` gives the icon's outline as a
-`matplotlib.path.Path`, which `scatter` and `plot` take as a marker.
-
-    import matplotlib.pyplot as plt
-    from tessivar_kit import mpl
-
-    plt.scatter(x, y, marker=mpl.marker("map-marker"), s=400)
+`matplotlib.path.Path`, which `scatter` and `plot` take as a marker, as
+in `plt.scatter(x, y, marker=mpl.marker("map-marker"), s=400)`.
 
 The path is centred on the origin with the icon's 24-unit box spanning -1
 to 1, as matplotlib's own markers are, so every icon is drawn the same

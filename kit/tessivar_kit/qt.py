@@ -1,11 +1,9 @@
 """Icons in Qt applications (PySide6): `icon` gives a `QIcon` that draws the
 icon's SVG at paint time, so it is sharp at every size and device pixel
-ratio, and that takes the palette's colours unless it is given its own.
-
-    from tessivar_kit import qt
-
-    button.setIcon(qt.icon("content-save"))
-    action.setIcon(qt.icon(tessivar.ROCKET, color="#0b57d0"))
+ratio, and that takes the palette's colours unless it is given its own:
+`button.setIcon(qt.icon("content-save"))` follows the palette, and
+`action.setIcon(qt.icon(tessivar.ROCKET, color="#0b57d0"))` keeps its blue.
+The "Qt" page of the documentation has a whole window to copy.
 
 Needs the `qt` extra: pip install 'tessivar[qt]'.
 """
