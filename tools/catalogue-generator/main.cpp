@@ -1,8 +1,10 @@
 // catalogue-generator: turns the icon set's release into the module's
 // generated sources and, given its search terms too, the kit's search index,
-// with the project's vocabulary and corrections to the search terms if given.
+// with the project's vocabulary, corrections to the search terms and a list
+// of common English words if given.
 //
-//   catalogue-generator ICONS.tsv [SEARCH-TERMS.tsv [VOCABULARY.tsv [CORRECTIONS.tsv]]] OUTPUT_DIRECTORY
+//   catalogue-generator ICONS.tsv [SEARCH-TERMS.tsv [VOCABULARY.tsv [CORRECTIONS.tsv [ENGLISH-WORDS.txt]]]]
+//       OUTPUT_DIRECTORY
 //
 // Malformed input is reported as FILE:LINE: reason on standard error, with a
 // non-zero exit and nothing written.
@@ -39,13 +41,13 @@ bool read_file(const std::string& path, std::string& text) {
 
 int main(int argc, char** argv) {
   using namespace catalogue_generator;
-  if (argc < 3 || argc > 6) {
-    std::cerr << "usage: catalogue-generator ICONS.tsv [SEARCH-TERMS.tsv [VOCABULARY.tsv [CORRECTIONS.tsv]]] "
-                 "OUTPUT_DIRECTORY\n";
+  if (argc < 3 || argc > 7) {
+    std::cerr << "usage: catalogue-generator ICONS.tsv [SEARCH-TERMS.tsv [VOCABULARY.tsv [CORRECTIONS.tsv "
+                 "[ENGLISH-WORDS.txt]]]] OUTPUT_DIRECTORY\n";
     return kFailed;
   }
   // The inputs in the order of the command line; those not given stay empty.
-  enum Input { kIcons, kTerms, kVocabulary, kCorrections, kInputs };
+  enum Input { kIcons, kTerms, kVocabulary, kCorrections, kEnglishWords, kInputs };
   std::array<std::string, kInputs> paths, texts;
   for (int at = 1; at < argc - 1; ++at) {
     paths[at - 1] = argv[at];
@@ -60,6 +62,7 @@ int main(int argc, char** argv) {
   Catalogue catalogue;
   std::vector<IconTerms> terms;
   std::vector<VocabularyEntry> vocabulary;
+  std::vector<std::string> english_words;
   CorrectionCounts corrections;
   Input reading = kIcons;
   try {
@@ -73,6 +76,8 @@ int main(int argc, char** argv) {
                                          catalogue.icons, terms);
       reading = kVocabulary;
       if (!paths[kVocabulary].empty()) vocabulary = read_vocabulary(texts[kVocabulary], catalogue.icons, terms);
+      reading = kEnglishWords;
+      english_words = read_english_words(texts[kEnglishWords]);
     }
   } catch (const InputError& error) {
     std::cerr << paths[reading] << ":" << error.line << ": " << error.what() << "\n";
@@ -92,7 +97,7 @@ int main(int argc, char** argv) {
     std::vector<GeneratedFile> files = generate_sources(catalogue, stamped[kIcons].name, stamped[kIcons].checksum);
     if (with_index) {
       index = build_search_index(
-          catalogue, terms, vocabulary,
+          catalogue, terms, vocabulary, english_words,
           stamp(stamped, "The search index of tessivar_kit; its tables follow the first NUL byte.", "#"));
       files.push_back({"tessivar_kit/search.index", index.bytes});
     }
@@ -112,7 +117,8 @@ int main(int argc, char** argv) {
   if (with_index) {
     std::cout << "catalogue-generator: search index of " << index.bytes.size() << " bytes: " << index.words
               << " words, " << index.aliases << " aliases, " << index.categories << " categories, "
-              << index.vocabulary << " words of the vocabulary, " << index.typo_keys << " typo keys; corrected "
+              << index.vocabulary << " words of the vocabulary, " << index.typo_keys << " typo keys, "
+              << index.real_words << " real words; corrected "
               << corrections.outline_bases << " outline bases by rule and " << corrections.listed_bases
               << " bases and " << corrections.general_aliases << " general aliases as listed, "
               << corrections.inherited_aliases << " aliases inherited by style twins\n";

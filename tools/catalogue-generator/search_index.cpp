@@ -8,6 +8,7 @@
 #include <set>
 #include <stdexcept>
 
+#include "catalogue_reader.hpp"
 #include "search_corrections.hpp"
 
 namespace catalogue_generator {
@@ -259,8 +260,28 @@ std::size_t typo_deletions(std::size_t letters) {
   return letters >= kTwoTyposFrom ? 2 : letters >= kShortestTypoWord ? 1 : 0;
 }
 
+std::vector<std::string> read_english_words(std::string_view text) {
+  std::vector<std::string> found;
+  std::size_t line = 0;
+  while (!text.empty()) {
+    ++line;
+    const std::size_t end = std::min(text.find('\n'), text.size());
+    const std::string_view word = text.substr(0, end);
+    text.remove_prefix(std::min(end + 1, text.size()));
+    if (word.starts_with('#')) continue;
+    if (word.size() < kShortestTypoWord ||
+        !std::all_of(word.begin(), word.end(), [](char letter) { return letter >= 'a' && letter <= 'z'; })) {
+      throw InputError(line, "a word of " + std::to_string(kShortestTypoWord) +
+                                 " or more lower-case ASCII letters was expected");
+    }
+    found.emplace_back(word);
+  }
+  return found;
+}
+
 SearchIndex build_search_index(const Catalogue& catalogue, const std::vector<IconTerms>& terms,
-                               const std::vector<VocabularyEntry>& vocabulary, const std::string& stamp_text) {
+                               const std::vector<VocabularyEntry>& vocabulary,
+                               const std::vector<std::string>& english_words, const std::string& stamp_text) {
   const std::vector<SourceIcon>& icons = catalogue.icons;
   const std::size_t count = icons.size();
   check(terms.size() == count, "terms for every icon");
@@ -380,6 +401,19 @@ SearchIndex build_search_index(const Catalogue& catalogue, const std::vector<Ico
     typo_hashes.push_back(hash);
     typo_words.push_back(word);
   }
+  // Only a word that the typo step would look up, and could find a word
+  // for, needs saying that it is real.
+  std::set<std::string> real_words;
+  for (const std::string& word : english_words) {
+    const auto next = words.lower_bound(word);
+    if (next != words.end() && next->first.starts_with(word)) continue;
+    for (const std::string& variant : deletion_variants(word, typo_deletions(word.size()))) {
+      if (std::binary_search(typo_hashes.begin(), typo_hashes.end(), crc32(variant))) {
+        real_words.insert(word);
+        break;
+      }
+    }
+  }
 
   std::string parameters = "shortest_typo_word " + std::to_string(kShortestTypoWord) + "\ntwo_typos_from " +
                            std::to_string(kTwoTyposFrom) + "\nlongest_word " + std::to_string(longest_word) +
@@ -409,6 +443,7 @@ SearchIndex build_search_index(const Catalogue& catalogue, const std::vector<Ico
   packer.lists(Section::kSlugWordStarts, Section::kSlugWordIcons, word_icons[0]);
   packer.lists(Section::kAliasWordStarts, Section::kAliasWordIcons, word_icons[1]);
   packer.lists(Section::kCategoryWordStarts, Section::kCategoryWordIcons, word_icons[2]);
+  packer.text(Section::kRealWords, joined(std::vector<std::string>(real_words.begin(), real_words.end())));
   packer.integers(Section::kTypoKeys, typo_hashes);
   packer.integers(Section::kTypoWords, typo_words);
 
@@ -419,6 +454,7 @@ SearchIndex build_search_index(const Catalogue& catalogue, const std::vector<Ico
   index.categories = categories.size();
   index.vocabulary = vocabulary_entries.size();
   index.typo_keys = typo_keys.size();
+  index.real_words = real_words.size();
 
   // Read every icon's entries back and compare them with its source.
   const Unpacker read(index.bytes);
