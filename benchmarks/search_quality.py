@@ -179,6 +179,16 @@ def goals(figures: dict) -> list[tuple[str, float, float, str]]:
         ("collection queries with no result ≤ 1 %", ours["no result"] * 100, 1, "≤"),
         ("brand queries with no result and no hint = 0", len(figures["brand dead ends"]), 0, "≤"),
         ("warm median search over the collection ≤ 30 µs", figures["warm median (µs)"], 30, "≤"),
+        *(
+            (f"{kind} S@1 ≥ {bound:.2f}", figures["search by kind"][kind]["S@1"], bound, "≥")
+            for kind, bound in [("description", 0.80), ("purpose", 0.80), ("label", 0.85)]
+            if kind in figures["search by kind"]
+        ),
+        *(
+            ("label queries with no result ≤ 3 %", figures["search by kind"]["label"]["no result"] * 100, 3, "≤")
+            for _ in [0]
+            if "label" in figures["search by kind"]
+        ),
     ]
 
 

@@ -20,7 +20,7 @@ else that the interpreter has not already loaded at start-up. The search
 functions load on first use, and the search index at the first search.
 """
 
-from tessivar_kit._icons import UnknownIcon
+from tessivar_kit._lookup import UnknownIcon
 from tessivar_kit._render import IconMarkup, Renderer, UnknownIconWarning, data_uri, render
 from tessivar_kit._version import __version__
 
@@ -28,24 +28,25 @@ TYPE_CHECKING = False
 if TYPE_CHECKING:
     from typing import Literal
 
-    from tessivar_kit._search import (
-        SearchResult,
-        aliases_of,
-        base_of,
-        categories,
-        categories_of,
-        search,
-        suggest,
-        variants_of,
-    )
+    from tessivar_kit._catalogue import aliases_of, base_of, categories, categories_of, variants_of
+    from tessivar_kit._search import SearchResult, search
+    from tessivar_kit._suggest import suggest
     from tessivar_kit._sprite import Sprite
 
     BUILD: Literal["native", "pure"]
     """Which build of the module is installed: "native" (C++) or "pure" (pure Python)."""
 
-_SEARCH_NAMES = frozenset(
-    ["SearchResult", "aliases_of", "base_of", "categories", "categories_of", "search", "suggest", "variants_of"]
-)
+# Each name loads its module on first use.
+_LAZY_NAMES = {
+    "SearchResult": "_search",
+    "search": "_search",
+    "suggest": "_suggest",
+    "aliases_of": "_catalogue",
+    "base_of": "_catalogue",
+    "categories": "_catalogue",
+    "categories_of": "_catalogue",
+    "variants_of": "_catalogue",
+}
 __all__ = [
     "BUILD",
     "IconMarkup",
@@ -56,22 +57,22 @@ __all__ = [
     "__version__",
     "data_uri",
     "render",
-    *sorted(_SEARCH_NAMES),
+    *sorted(_LAZY_NAMES),
 ]
 
 
 def __getattr__(name: str) -> object:
     value: object
-    if name in _SEARCH_NAMES:
-        from tessivar_kit import _search
+    if name in _LAZY_NAMES:
+        from importlib import import_module
 
-        value = getattr(_search, name)
+        value = getattr(import_module(f"tessivar_kit.{_LAZY_NAMES[name]}"), name)
     elif name == "Sprite":
         from tessivar_kit._sprite import Sprite
 
         value = Sprite
     elif name == "BUILD":
-        from tessivar_kit._icons import build
+        from tessivar_kit._lookup import build
 
         value = build()
     else:

@@ -16,7 +16,6 @@ import os
 import sys
 
 import tessivar
-from tessivar_kit._icons import constant
 
 TYPE_CHECKING = False
 if TYPE_CHECKING:
@@ -133,6 +132,7 @@ class SearchIndex:
         self.categories = text("categories")
         self.vocabulary = text("vocabulary")
         self.words = text("words")
+        self.real_words = text("real_words")
         icons, words = len(self.slugs), len(self.words)
         self.author_of = u16("author_of")
         self.deprecated = frozenset(u16("deprecated"))
@@ -284,8 +284,9 @@ class SearchIndex:
         """The module's constant for the icon of this rank."""
         found = self._icons[rank]
         if found is None:
-            found = constant(self.slugs[rank])
-            if found is None:
+            # Read as tessivar_kit._lookup.constant does; this module is below it.
+            found = getattr(tessivar, self.slugs[rank].upper().replace("-", "_"), None)
+            if type(found) is not tessivar.Icon:
                 raise IndexUnavailable(
                     f"{self.path}: the search index names {self.slugs[rank]!r}, which tessivar "
                     "does not have; reinstall tessivar"

@@ -4,7 +4,7 @@ project's defaults, and the module-level `render` and `data_uri` are those
 of a `Renderer` without any."""
 
 import tessivar
-from tessivar_kit._icons import PACKAGE_DIRECTORY, Icon, UnknownIcon, find, warn_deprecated
+from tessivar_kit._lookup import PACKAGE_DIRECTORY, Icon, UnknownIcon, find, warn_deprecated
 
 TYPE_CHECKING = False
 if TYPE_CHECKING:
