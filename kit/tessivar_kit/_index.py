@@ -132,6 +132,8 @@ class SearchIndex:
         self.categories = text("categories")
         self.vocabulary = text("vocabulary")
         self.words = text("words")
+        self.stems = text("stems")
+        self.stem_order = u16("stem_order")
         self.real_words = text("real_words")
         icons, words = len(self.slugs), len(self.words)
         self.author_of = u16("author_of")
@@ -152,6 +154,8 @@ class SearchIndex:
         self._typo_keys = u32("typo_keys")
         self._typo_words = u16("typo_words")
         self._typo_words_bytes: memoryview | None = by_name["typo_words"]
+        if len(self.stems) != words or len(self.stem_order) != words:
+            raise self.damaged(f"stems and stem_order do not hold one entry for each of the {words} words")
         for name, per_icon in [
             ("author_of", self.author_of),
             ("base_of", self.base_of),
@@ -174,6 +178,7 @@ class SearchIndex:
             ("icon_categories", len(self.categories)),
             ("vocabulary_icons", icons),
             ("meanings", words),
+            ("stem_order", words),
             ("slug_word_icons", icons),
             ("alias_word_icons", icons),
             ("category_word_icons", icons),

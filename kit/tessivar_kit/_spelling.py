@@ -2,8 +2,9 @@
 words it shares a stem with ("recycling" for "recycle"), or the word it is a
 typo of ("acount" for "account").
 
-Stems are Snowball's English stems, as the gallery page's own stemmer makes
-them. A word of the index's list of common English words is never taken for
+Stems are Snowball's English stems: the generator writes those of the
+index's words into the index, and query words are stemmed here with the
+snowballstemmer package, as the gallery page's search.js stems them. A word of the index's list of common English words is never taken for
 a typo of another: "crack" is not "track" misspelt.
 """
 
@@ -39,13 +40,6 @@ def stem(word: str) -> str:
     return found
 
 
-def stem_prefix(stemmed: str) -> str:
-    """What every word with this stem starts with: the stem, less a last "e"
-    or "i" that the stemmer may have made of another ending ("hoping": "hope",
-    "battery": "batteri")."""
-    return stemmed[:-1] if stemmed[-1:] in ("e", "i") else stemmed
-
-
 class Spelling:
     """The stems and corrections of one query's words, as many as a query may have."""
 
@@ -70,17 +64,22 @@ class Spelling:
         return found
 
     def _same_stem(self, word: str) -> list[int]:
-        words = self._index.words
+        index = self._index
         if len(word) < SHORTEST_STEMMED or not word.isalpha() or not self._stems_left:
             return []
-        if _position(words, word) is not None or _position(words, word + "s") is not None:
+        if _position(index.words, word) is not None or _position(index.words, word + "s") is not None:
             return []
         self._stems_left -= 1
+        # The index holds its words' stems, made by the generator's own
+        # stemmer, which the tests hold to this one.
         stemmed = stem(word)
-        prefix = stem_prefix(stemmed)
-        first = bisect_left(words, prefix)
-        end = bisect_left(words, prefix + "\x7f", first)
-        return [number for number in range(first, end) if words[number] != word and stem(words[number]) == stemmed]
+        stems, order = index.stems, index.stem_order
+        at = bisect_left(order, stemmed, key=stems.__getitem__)
+        found = []
+        while at < len(order) and stems[order[at]] == stemmed:
+            found.append(order[at])
+            at += 1
+        return found
 
     def correction(self, word: str) -> str | None:
         """The word of the index closest to `word` within its allowed typos, or None."""

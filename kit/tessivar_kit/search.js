@@ -156,7 +156,7 @@
       iconCategories: lists("icon_category_starts", "icon_categories"),
       vocabulary: text("vocabulary"), vocabularyIcons: lists("vocabulary_icon_starts", "vocabulary_icons"),
       meanings: lists("meaning_starts", "meanings"),
-      words: text("words"), realWords: text("real_words"),
+      words: text("words"), stems: text("stems"), stemOrder: u16("stem_order"), realWords: text("real_words"),
       slugWordIcons: lists("slug_word_starts", "slug_word_icons"),
       aliasWordIcons: lists("alias_word_starts", "alias_word_icons"),
       categoryWordIcons: lists("category_word_starts", "category_word_icons"),
@@ -240,13 +240,14 @@
       if (word.length < contract.shortestStemmed || !/^[a-z]+$/.test(word) || !stemsLeft) return [];
       if (position(words, word) !== null || position(words, word + "s") !== null) return [];
       stemsLeft--;
-      const stemmedWord = stem(word);
-      const prefix = /[ei]$/.test(stemmedWord) ? stemmedWord.slice(0, -1) : stemmedWord;
-      const first = lowerBound(words, prefix), end = lowerBound(words, prefix + "\x7f", first);
-      const found = [];
-      for (let number = first; number < end; number++) {
-        if (words[number] !== word && stem(words[number]) === stemmedWord) found.push(number);
+      const stemmedWord = stem(word), stems = index.stems, order = index.stemOrder;
+      let low = 0, high = order.length;
+      while (low < high) {
+        const middle = (low + high) >> 1;
+        if (stems[order[middle]] < stemmedWord) low = middle + 1; else high = middle;
       }
+      const found = [];
+      for (let at = low; at < order.length && stems[order[at]] === stemmedWord; at++) found.push(order[at]);
       return found;
     };
     const closest = (word) => {

@@ -37,6 +37,13 @@ def page(browser):
     assert errors == []
 
 
+def test_the_index_the_script_and_the_kit_stem_alike():
+    """The generator's stems of the index's words are snowballstemmer's."""
+    index = _index.load()
+    assert index.stems == stemmer("english").stemWords(index.words)
+    assert [index.stems[number] for number in index.stem_order] == sorted(index.stems)
+
+
 def test_the_script_stems_every_word_of_the_index_as_snowballstemmer_does(page):
     index = _index.load()
     words = [*index.words, *index.real_words, "dying", "skies", "succeeded", "hopping", "generously", "universal"]

@@ -9,6 +9,7 @@
 #include <stdexcept>
 
 #include "catalogue_reader.hpp"
+#include "english_stem.hpp"
 #include "search_corrections.hpp"
 
 namespace catalogue_generator {
@@ -401,6 +402,12 @@ SearchIndex build_search_index(const Catalogue& catalogue, const std::vector<Ico
     typo_hashes.push_back(hash);
     typo_words.push_back(word);
   }
+  std::vector<std::string> stems;
+  for (const auto& entry : words) stems.push_back(english_stem(entry.first));
+  std::vector<std::uint16_t> stem_order;
+  for (std::size_t number = 0; number < stems.size(); ++number) stem_order.push_back(small(number, "word number"));
+  std::stable_sort(stem_order.begin(), stem_order.end(),
+                   [&](std::uint16_t a, std::uint16_t b) { return stems[a] < stems[b]; });
   // Only a word that the typo step would look up, and could find a word
   // for, needs saying that it is real.
   std::set<std::string> real_words;
@@ -443,6 +450,8 @@ SearchIndex build_search_index(const Catalogue& catalogue, const std::vector<Ico
   packer.lists(Section::kSlugWordStarts, Section::kSlugWordIcons, word_icons[0]);
   packer.lists(Section::kAliasWordStarts, Section::kAliasWordIcons, word_icons[1]);
   packer.lists(Section::kCategoryWordStarts, Section::kCategoryWordIcons, word_icons[2]);
+  packer.text(Section::kStems, joined(stems));
+  packer.integers(Section::kStemOrder, stem_order);
   packer.text(Section::kRealWords, joined(std::vector<std::string>(real_words.begin(), real_words.end())));
   packer.integers(Section::kTypoKeys, typo_hashes);
   packer.integers(Section::kTypoWords, typo_words);
