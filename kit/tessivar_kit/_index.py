@@ -198,6 +198,7 @@ class SearchIndex:
         self._word_numbers: dict[str, int] | None = None
         self._vocabulary_of: dict[int, list[str]] = {}
         self._longest_name: int | None = None
+        self._icons_by_first_word: dict[str, set[int]] | None = None
 
     def typo_tables(self) -> "tuple[Sequence[int], Sequence[int]]":
         """The CRC-32 of each word's deletion variants, ascending, and each one's word number.
@@ -277,6 +278,16 @@ class SearchIndex:
                     for word in words_of(self.categories[category])
                 ],
             )
+        return found
+
+    def icons_by_first_word(self) -> dict[str, set[int]]:
+        """For each first word of a slug, the ranks of the icons whose slug starts with it."""
+        found = self._icons_by_first_word
+        if found is None:
+            found = {}
+            for rank, slug in enumerate(self.slugs):
+                found.setdefault(slug.partition("-")[0], set()).add(rank)
+            self._icons_by_first_word = found
         return found
 
     def longest_name(self) -> int:

@@ -148,9 +148,9 @@ class WordMatch:
             return [index.alias_word_icons.spanning(first, end)]
         return [index.category_word_icons.spanning(first, end)]
 
-    def covers(self, number: int) -> bool:
-        """Whether the word matches the index's word of this number, at any level but a category's."""
-        return self._first <= number < self._end or number in self._whole or number in self._stemmed or number in self._meant
+    def covered(self) -> "set[int]":
+        """The numbers of the index's words that the word matches, at any level but a category's."""
+        return {*range(self._first, self._end), *self._whole, *self._stemmed, *self._meant}
 
     def heads(self) -> frozenset[str]:
         """The words of slugs the word matches whole or by its stem: an icon whose slug starts with one is about it."""

@@ -63,6 +63,8 @@ STOP_WORDS = frozenset(
 # A query's words beyond this many (filler words aside) are left out: no
 # label or description needs more, and each costs a pass over its icons.
 MOST_WORDS = 8
+# Ordering fewer icons than this by a key per icon is cheaper than by sets.
+FEW_TO_ORDER = 12
 
 
 class SearchResult(list[tessivar.Icon]):
@@ -314,7 +316,7 @@ class _Query:
             match = matches[0]
             for level in LEVELS:
                 new = allowed.keep(match.upto(level) - seen)
-                found.extend(sorted(new, key=order))
+                found.extend(order(new))
                 seen.update(new)
                 if len(found) >= limit:
                     break
@@ -322,35 +324,46 @@ class _Query:
         from collections import Counter
         from itertools import chain
 
-        style_numbers = {at for word in index.style_words if (at := position(index.words, word)) is not None}
+        # The index's words that a word of the query matches (at any level but
+        # a category's), and the style words, which change no slug's meaning.
+        covered = {at for word in index.style_words if (at := position(index.words, word)) is not None}
+        for match in matches:
+            covered.update(match.covered())
 
         def uncovered(rank: int) -> int:
             """How many words of the slug, style words aside, no word of the query matches."""
-            return sum(
-                number not in style_numbers and not any(match.covers(number) for match in matches)
-                for number in index.icon_words(rank)[0]
-            )
+            return sum(number not in covered for number in index.icon_words(rank)[0])
 
         levels = [match.levels() for match in matches]
-        weights = [match.weight(len(index.slugs)) for match in matches]
+        weighed = [(own.get, match.weight(len(index.slugs))) for own, match in zip(levels, matches)]
+
+        def score(rank: int) -> int:
+            total = 0
+            for level_of, weight in weighed:
+                level = level_of(rank)
+                if level is not None:
+                    total += POINTS[level] * weight
+            return total
+
         # A category says little about an icon: a word that only its
         # category matches adds to its score but not to the words it matches.
         counts = Counter(chain.from_iterable(levels))
         counts.subtract(rank for own in levels for rank, level in own.items() if level == CATEGORY_WORD)
         for count in sorted(set(counts.values()), reverse=True):
             group = allowed.keep({rank for rank, matched in counts.items() if matched == count} - seen)
-
-            def score(rank: int) -> int:
-                return -sum(
-                    POINTS[level] * weight
-                    for own, weight in zip(levels, weights)
-                    if (level := own.get(rank)) is not None
-                )
-
-            ordered = sorted(group, key=order)
-            ordered.sort(key=uncovered)
-            ordered.sort(key=score)
-            found.extend(ordered)
+            scores = {rank: score(rank) for rank in group}
+            by_score = sorted(group, key=scores.__getitem__, reverse=True)
+            # Only as many icons of equal score as are needed get ordered
+            # among themselves.
+            at = 0
+            while at < len(by_score) and len(found) < limit:
+                end = at + 1
+                while end < len(by_score) and scores[by_score[end]] == scores[by_score[at]]:
+                    end += 1
+                ordered = order(set(by_score[at:end]))
+                ordered.sort(key=uncovered)
+                found.extend(ordered)
+                at = end
             seen.update(group)
             if len(found) >= limit:
                 break
@@ -365,10 +378,10 @@ class _Query:
             phrases += [meaningful, meaningful + "s"]
         return phrases
 
-    def _order(self, matches: list[WordMatch]) -> "Callable[[int], tuple[int | str, ...]]":
-        """The order of icons of equal score: more filler words matched, then
-        a slug that starts with a word matched whole, then rank order (or
-        each icon on its own when the query names a style)."""
+    def _order(self, matches: list[WordMatch]) -> "Callable[[set[int]], list[int]]":
+        """How icons of equal score are ordered: more filler words matched,
+        then a slug that starts with a word matched whole, then rank order
+        (or each icon on its own when the query names a style)."""
         index = self.index
         slugs = index.slugs
         heads = frozenset().union(*(match.heads() for match in matches))
@@ -381,12 +394,23 @@ class _Query:
         def key(rank: int) -> "tuple[int | str, ...]":
             slug = slugs[rank]
             head = slug.partition("-")[0] not in heads
-            filler = -sum(rank in whole for whole in fillers) if fillers else 0
+            filler = -sum(rank in whole for whole in fillers)
             if own:
                 return (filler, head, base_of[rank] != rank, len(slug), slug)
             return (filler, head, rank)
 
-        return key
+        def ordered(ranks: set[int]) -> list[int]:
+            if len(ranks) < FEW_TO_ORDER or own or any(not ranks.isdisjoint(whole) for whole in fillers):
+                return sorted(ranks, key=key)
+            # Many icons and no filler word among them: the icons whose slug
+            # starts with a head word, then the rest, each in rank order.
+            by_first_word = index.icons_by_first_word()
+            headed: set[int] = set()
+            for head in heads:
+                headed |= ranks.intersection(by_first_word.get(head, ()))
+            return sorted(headed) + sorted(ranks - headed)
+
+        return ordered
 
     def count_hidden_deprecated(self) -> int:
         """How many deprecated icons the options let through match a word of the query."""
