@@ -151,6 +151,7 @@ class SearchIndex:
         self.slug_word_icons = lists("slug_word_starts", "slug_word_icons", words)
         self.alias_word_icons = lists("alias_word_starts", "alias_word_icons", words)
         self.category_word_icons = lists("category_word_starts", "category_word_icons", words)
+        self.first_word_icons = lists("first_word_starts", "first_word_icons", words)
         self._typo_keys = u32("typo_keys")
         self._typo_words = u16("typo_words")
         self._typo_words_bytes: memoryview | None = by_name["typo_words"]
@@ -182,6 +183,7 @@ class SearchIndex:
             ("slug_word_icons", icons),
             ("alias_word_icons", icons),
             ("category_word_icons", icons),
+            ("first_word_icons", icons),
         ]:
             if not _all_below(by_name[name], limit):
                 raise self.damaged(f"{name} points past the {limit} entries it numbers")
@@ -198,7 +200,6 @@ class SearchIndex:
         self._word_numbers: dict[str, int] | None = None
         self._vocabulary_of: dict[int, list[str]] = {}
         self._longest_name: int | None = None
-        self._icons_by_first_word: dict[str, set[int]] | None = None
 
     def typo_tables(self) -> "tuple[Sequence[int], Sequence[int]]":
         """The CRC-32 of each word's deletion variants, ascending, and each one's word number.
@@ -278,16 +279,6 @@ class SearchIndex:
                     for word in words_of(self.categories[category])
                 ],
             )
-        return found
-
-    def icons_by_first_word(self) -> dict[str, set[int]]:
-        """For each first word of a slug, the ranks of the icons whose slug starts with it."""
-        found = self._icons_by_first_word
-        if found is None:
-            found = {}
-            for rank, slug in enumerate(self.slugs):
-                found.setdefault(slug.partition("-")[0], set()).add(rank)
-            self._icons_by_first_word = found
         return found
 
     def longest_name(self) -> int:

@@ -385,6 +385,7 @@ class _Query:
         index = self.index
         slugs = index.slugs
         heads = frozenset().union(*(match.heads() for match in matches))
+        head_numbers = {number for word in heads if (number := position(index.words, word)) is not None}
         # A filler word counts only where it is a whole word: as a prefix it
         # would match nearly anything.
         fillers = [self.match(word).upto(WHOLE_WORD) for word in self.filler_words]
@@ -404,10 +405,9 @@ class _Query:
                 return sorted(ranks, key=key)
             # Many icons and no filler word among them: the icons whose slug
             # starts with a head word, then the rest, each in rank order.
-            by_first_word = index.icons_by_first_word()
             headed: set[int] = set()
-            for head in heads:
-                headed |= ranks.intersection(by_first_word.get(head, ()))
+            for number in head_numbers:
+                headed |= ranks.intersection(index.first_word_icons.of(number))
             return sorted(headed) + sorted(ranks - headed)
 
         return ordered

@@ -298,11 +298,14 @@ SearchIndex build_search_index(const Catalogue& catalogue, const std::vector<Ico
   std::map<std::string, std::vector<std::uint16_t>> aliases, categories;
   // For each word, the icons that have it in their slug, in their aliases or
   // vocabulary words, and in their category names.
-  std::map<std::string, std::array<std::vector<std::uint16_t>, 3>> words;
+  // The fourth list holds the icons whose slug starts with the word.
+  std::map<std::string, std::array<std::vector<std::uint16_t>, 4>> words;
   for (std::size_t position = 0; position < count; ++position) {
     const std::uint16_t rank = rank_of[position];
     authors.emplace(icons[position].author, 0);
-    for (const std::string& word : words_of(icons[position].slug)) words[word][0].push_back(rank);
+    const std::vector<std::string> slug_words = words_of(icons[position].slug);
+    for (const std::string& word : slug_words) words[word][0].push_back(rank);
+    words[slug_words.front()][3].push_back(rank);
     for (const std::string& alias : terms[position].aliases) {
       const std::vector<std::string>& general = terms[position].general;
       std::vector<std::uint16_t>& named = aliases[alias];
@@ -373,7 +376,7 @@ SearchIndex build_search_index(const Catalogue& catalogue, const std::vector<Ico
   for (std::size_t root : roots) visit(root);
   check(natural_order.size() == count, "natural order holds every icon");
 
-  Lists alias_icons, category_icons, word_icons[3], vocabulary_icons, meanings;
+  Lists alias_icons, category_icons, word_icons[4], vocabulary_icons, meanings;
   for (const auto& [alias, ranks] : aliases) alias_icons.add(ascending(ranks));
   for (const auto& [category, ranks] : categories) category_icons.add(ascending(ranks));
   for (const auto& [word, entry] : vocabulary_entries) {
@@ -386,7 +389,7 @@ SearchIndex build_search_index(const Catalogue& catalogue, const std::vector<Ico
   std::vector<std::pair<std::uint32_t, std::uint16_t>> typo_keys;
   std::size_t longest_word = 0;
   for (const auto& [word, kinds] : words) {
-    for (std::size_t kind = 0; kind < 3; ++kind) word_icons[kind].add(ascending(kinds[kind]));
+    for (std::size_t kind = 0; kind < 4; ++kind) word_icons[kind].add(ascending(kinds[kind]));
     longest_word = std::max(longest_word, word.size());
     if (word.size() + 1 >= kShortestTypoWord) {
       for (const std::string& variant : deletion_variants(word, typo_deletions(word.size()))) {
@@ -450,6 +453,7 @@ SearchIndex build_search_index(const Catalogue& catalogue, const std::vector<Ico
   packer.lists(Section::kSlugWordStarts, Section::kSlugWordIcons, word_icons[0]);
   packer.lists(Section::kAliasWordStarts, Section::kAliasWordIcons, word_icons[1]);
   packer.lists(Section::kCategoryWordStarts, Section::kCategoryWordIcons, word_icons[2]);
+  packer.lists(Section::kFirstWordStarts, Section::kFirstWordIcons, word_icons[3]);
   packer.text(Section::kStems, joined(stems));
   packer.integers(Section::kStemOrder, stem_order);
   packer.text(Section::kRealWords, joined(std::vector<std::string>(real_words.begin(), real_words.end())));

@@ -79,6 +79,8 @@ enum class SearchSection : std::uint32_t {
   kAliasWordIcons,        // u16: ranks
   kCategoryWordStarts,    // u32: likewise for words of category names
   kCategoryWordIcons,     // u16: ranks
+  kFirstWordStarts,       // u32: likewise for the first word of slugs
+  kFirstWordIcons,        // u16: ranks
   kStems,                 // text: each word's Snowball English stem (english_stem.hpp), in the order of kWords
   kStemOrder,             // u16: every word number, ordered by its stem (then by number), to look stems up
   kRealWords,             // text: the common English words (see below) that a query word may be without
@@ -94,7 +96,7 @@ inline constexpr std::array<std::string_view, static_cast<std::size_t>(SearchSec
     "icon_aliases", "categories", "category_icon_starts", "category_icons", "icon_category_starts",
     "icon_categories", "vocabulary", "vocabulary_icon_starts", "vocabulary_icons", "meaning_starts", "meanings",
     "words", "slug_word_starts", "slug_word_icons", "alias_word_starts", "alias_word_icons",
-    "category_word_starts", "category_word_icons", "stems", "stem_order", "real_words", "typo_keys", "typo_words",
+    "category_word_starts", "category_word_icons", "first_word_starts", "first_word_icons", "stems", "stem_order", "real_words", "typo_keys", "typo_words",
 };
 
 // A word of n letters is within one typo (n < kTwoTyposFrom) or two of the
