@@ -23,7 +23,9 @@ MOST_CORRECTIONS = 4
 MOST_STEMMED = 8
 SHORTEST_STEMMED = 4
 MOST_WORDS = 8
-STOP_WORDS = set("a an and are as be by for from go in into is it its my of or our that the their this to with your".split())
+STOP_WORDS = set(
+    "a an and are as be by for from go in into is it its my of or our that the their this to with your".split()
+)
 # Named by the vocabulary for the word, a whole word of the slug, of an alias
 # (or vocabulary word), a word of the slug or of an alias with the word's
 # stem, a word the word means, the start of a slug word, of an alias word, of
@@ -241,8 +243,7 @@ class ReferenceSearch:
                 first.append(phrase)
             else:
                 first += sorted(
-                    (slug for slug, terms in self.terms.items() if phrase in terms.aliases and phrase not in terms.general),
-                    key=self.rank.__getitem__,
+                    (slug for slug in aliases if phrase not in self.terms[slug].general), key=self.rank.__getitem__
                 )
             for slug in first:
                 for icon in [slug, *(self.twins[slug] if self.head(slug) == slug else [])]:

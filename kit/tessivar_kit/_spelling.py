@@ -4,8 +4,9 @@ typo of ("acount" for "account").
 
 Stems are Snowball's English stems: the generator writes those of the
 index's words into the index, and query words are stemmed here with the
-snowballstemmer package, as the gallery page's search.js stems them. A word of the index's list of common English words is never taken for
-a typo of another: "crack" is not "track" misspelt.
+snowballstemmer package, as the gallery page's search.js stems them. A word
+of the index's list of common English words is never taken for a typo of
+another: "crack" is not "track" misspelt.
 """
 
 from bisect import bisect_left
