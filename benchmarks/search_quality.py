@@ -143,7 +143,8 @@ def measure(quick: bool, path: pathlib.Path = COLLECTION) -> dict:
 
 
 def report(figures: dict) -> None:
-    print(f"\nsearch quality, {figures['collection']} ({figures['queries']} queries, deprecated hidden):\n")
+    collection = figures.get("collection", COLLECTION.name)
+    print(f"\nsearch quality, {collection} ({figures['queries']} queries, deprecated hidden):\n")
     header = f"| {'measure':<26} | {'search':>8} | {'substring filtering':>19} |"
     print(header)
     print("|" + "|".join("-" * len(cell) for cell in header.split("|")[1:-1]) + "|")

@@ -191,17 +191,16 @@ def goals(figures: dict) -> list[tuple[str, float, float, str]]:
         ("first search in a fresh process ≤ 10 ms", figures["first search, index read (ms, median)"], 10, "≤"),
         ("warm one-word search, worst ≤ 200 µs", max(figures["one word (µs)"].values()), 200, "≤"),
         ("warm one-word search, median ≤ 30 µs", statistics.median(figures["one word (µs)"].values()), 30, "≤"),
-        (
-            "warm five-word description, worst ≤ 300 µs",
-            max(figures["five-word description (µs)"].values()),
-            300,
-            "≤",
+        # Figures that snapshots from before descriptions were searched lack.
+        *(
+            ("warm five-word description, worst ≤ 300 µs", max(figures[key].values()), 300, "≤")
+            for key in ["five-word description (µs)"]
+            if key in figures
         ),
-        (
-            "search index grows by ≤ 30 % (÷ the index before)",
-            figures["index (bytes)"] / INDEX_BYTES_BEFORE,
-            1.3,
-            "≤",
+        *(
+            ("search index grows by ≤ 30 % (÷ the index before)", figures[key] / INDEX_BYTES_BEFORE, 1.3, "≤")
+            for key in ["index (bytes)"]
+            if key in figures
         ),
         (
             "warm three-word search with a typo, worst ≤ 2 ms",
