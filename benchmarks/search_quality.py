@@ -1,8 +1,9 @@
 """How well tessivar_kit's search finds the icon meant, for benchmarks/run.py.
 
-    python benchmarks/search_quality.py [--quick] [--misses]
+    python benchmarks/search_quality.py [--quick] [--misses] [--test]
 
-Runs the development collection (search_collection.tsv) through the
+Runs the development collection (search_collection.tsv), or with --test its
+held-out test part (search_collection_test.tsv), through the
 installed kit and through plain substring filtering of slugs, and measures
 what a search engine is judged by, with deprecated icons hidden:
   - S@1: the share of queries whose first result is an intended icon;
@@ -25,7 +26,9 @@ import timeit
 from dataclasses import dataclass
 
 COLLECTION = pathlib.Path(__file__).resolve().with_name("search_collection.tsv")
-KINDS = ("word", "synonym", "multi", "typo", "british", "paste", "compound", "brand")
+# Measured only to report, never to tune on.
+TEST_COLLECTION = COLLECTION.with_name("search_collection_test.tsv")
+KINDS = ("word", "synonym", "multi", "typo", "british", "paste", "compound", "brand", "description", "purpose", "label")
 OUTLINE = "-outline"
 
 
@@ -36,23 +39,23 @@ class Judged:
     grades: dict[str, int]
 
 
-def collection() -> list[Judged]:
+def collection(path: pathlib.Path = COLLECTION) -> list[Judged]:
     """The judged queries, each judged slug's filled or outline twin given its grade."""
     import tessivar
 
     slugs = {getattr(tessivar, name).slug for name in tessivar.__all__[2:]}
     judged = []
-    for number, line in enumerate(COLLECTION.read_text(encoding="utf-8").splitlines(), 1):
+    for number, line in enumerate(path.read_text(encoding="utf-8").splitlines(), 1):
         if line.startswith("#"):
             continue
         query, kind, intended, also = line.split("\t")
         if kind not in KINDS:
-            raise ValueError(f"{COLLECTION.name}:{number}: unknown kind {kind!r}")
+            raise ValueError(f"{path.name}:{number}: unknown kind {kind!r}")
         grades: dict[str, int] = {}
         for grade, field in ((2, intended), (1, also)):
             for slug in field.split():
                 if slug not in slugs:
-                    raise ValueError(f"{COLLECTION.name}:{number}: {slug!r} is no icon")
+                    raise ValueError(f"{path.name}:{number}: {slug!r} is no icon")
                 twin = slug.removesuffix(OUTLINE) if slug.endswith(OUTLINE) else slug + OUTLINE
                 for judged_slug in (slug, twin):
                     if judged_slug in slugs:
@@ -86,11 +89,11 @@ def _dcg(grades: list[int]) -> float:
     return sum((2**grade - 1) / math.log2(position + 2) for position, grade in enumerate(grades))
 
 
-def measure(quick: bool) -> dict:
+def measure(quick: bool, path: pathlib.Path = COLLECTION) -> dict:
     import tessivar
     import tessivar_kit
 
-    judged = collection()
+    judged = collection(path)
     icons = [getattr(tessivar, name) for name in tessivar.__all__[2:]]
     shown = sorted(icon.slug for icon in icons if not icon.deprecated)
     # Brand logos are deprecated: they are judged by whether the search
@@ -112,7 +115,7 @@ def measure(quick: bool) -> dict:
             [found for item, found in zip(ranked, found_slugs, strict=True) if item.kind == kind],
         )
         for kind in KINDS
-        if kind != "brand"
+        if kind != "brand" and any(item.kind == kind for item in ranked)
     }
     dead_ends = []
     for item in brands:
@@ -129,6 +132,7 @@ def measure(quick: bool) -> dict:
             min(timeit.Timer(functools.partial(tessivar_kit.search, item.query)).repeat(rounds, number)) / number * 1e6
         )
     return {
+        "collection": path.name,
         "queries": len(ranked),
         "search": ours,
         "substring filtering": theirs,
@@ -142,7 +146,8 @@ def measure(quick: bool) -> dict:
 
 
 def report(figures: dict) -> None:
-    print(f"\nsearch quality, development collection ({figures['queries']} queries, deprecated hidden):\n")
+    collection = figures.get("collection", COLLECTION.name)
+    print(f"\nsearch quality, {collection} ({figures['queries']} queries, deprecated hidden):\n")
     header = f"| {'measure':<26} | {'search':>8} | {'substring filtering':>19} |"
     print(header)
     print("|" + "|".join("-" * len(cell) for cell in header.split("|")[1:-1]) + "|")
@@ -154,11 +159,13 @@ def report(figures: dict) -> None:
         f"| {'brand dead ends':<26} | {len(figures['brand dead ends']):>3} of {brands:<2} | "
         f"{len(figures['substring brand dead ends']):>12} of {brands:<2} |"
     )
-    by_kind = figures["search by kind"].items()
-    print(
-        "\n  by kind: "
-        + "; ".join(f"{kind} S@1 {values['S@1']:.2f} nDCG {values['nDCG@10']:.2f}" for kind, values in by_kind)
-    )
+    print(f"\n| {'kind':<12} | S@1   | S@3   | nDCG@10 | no result |")
+    print(f"|{'-' * 14}|-------|-------|---------|-----------|")
+    for kind, values in figures["search by kind"].items():
+        print(
+            f"| {kind:<12} | {values['S@1']:.2f}  | {values['S@3']:.2f}  | {values['nDCG@10']:.2f}    "
+            f"| {values['no result'] * 100:>7.0f} % |"
+        )
     if figures["brand dead ends"]:
         print(f"  brand queries that lead nowhere: {', '.join(figures['brand dead ends'])}")
     print(
@@ -176,19 +183,30 @@ def goals(figures: dict) -> list[tuple[str, float, float, str]]:
         ("collection queries with no result ≤ 1 %", ours["no result"] * 100, 1, "≤"),
         ("brand queries with no result and no hint = 0", len(figures["brand dead ends"]), 0, "≤"),
         ("warm median search over the collection ≤ 30 µs", figures["warm median (µs)"], 30, "≤"),
+        *(
+            (f"{kind} S@1 ≥ {bound:.2f}", figures["search by kind"][kind]["S@1"], bound, "≥")
+            for kind, bound in [("description", 0.80), ("purpose", 0.80), ("label", 0.85)]
+            if kind in figures["search by kind"]
+        ),
+        *(
+            ("label queries with no result ≤ 3 %", figures["search by kind"]["label"]["no result"] * 100, 3, "≤")
+            for _ in [0]
+            if "label" in figures["search by kind"]
+        ),
     ]
 
 
 if __name__ == "__main__":
     import sys
 
-    figures = measure("--quick" in sys.argv)
+    path = TEST_COLLECTION if "--test" in sys.argv else COLLECTION
+    figures = measure("--quick" in sys.argv, path)
     report(figures)
     if "--misses" in sys.argv:
         import tessivar_kit
 
         print("\nqueries whose first result is not an intended icon:")
-        for item in collection():
+        for item in collection(path):
             if item.kind != "brand":
                 found = [icon.slug for icon in tessivar_kit.search(item.query, limit=5)]
                 if not found or item.grades.get(found[0], 0) != 2:

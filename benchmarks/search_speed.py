@@ -1,8 +1,8 @@
 """Speed of tessivar_kit's search, for benchmarks/run.py.
 
 Measures the installed kit: the first search of a fresh process (reading
-and checking the index included), warm searches of one word and of three
-words with a typo, and suggestions, each the worst of a few typical texts;
+and checking the index included), warm searches of one word, of three
+words with a typo and of five-word descriptions, and suggestions, each the worst of a few typical texts;
 the cost of the index's checksum; and the worst inputs a caller can give
 (a long word, many words, many `author:` words, a megabyte of text) to
 `search`, `suggest` and the message of `UnknownIcon`, with the memory
@@ -23,6 +23,10 @@ import tracemalloc
 
 ONE_WORD = ["user", "arrow", "home", "weather", "account"]
 THREE_WORDS_WITH_A_TYPO = ["wether sunny alert", "acount outline circle", "arrow up bolld"]
+FIVE_WORD_DESCRIPTIONS = ["circle with a check mark", "cloud with an arrow up", "speech bubble with three dots"]
+# The index before it learnt stems, real words and the words of buttons; it
+# may grow by at most 30 % over this.
+INDEX_BYTES_BEFORE = 980_128
 SUGGESTIONS = ["acount", "ACCOUNT_OUTLINE", "arrow-up-bold-circle-outlin", "zodiac-virgoo"]
 KILOBYTE, MEGABYTE = 1000, 1_000_000
 
@@ -121,6 +125,12 @@ def checksum_ms(rounds: int) -> float:
     return min(timeit.Timer(lambda: binascii.crc32(data)).repeat(rounds, 10)) / 10 * 1e3
 
 
+def _index_path() -> str:
+    from tessivar_kit import _index
+
+    return _index.index_path()
+
+
 def measure(quick: bool) -> dict:
     import tessivar_kit
 
@@ -147,6 +157,10 @@ def measure(quick: bool) -> dict:
         "three words with a typo (µs)": {
             text: best_us(tessivar_kit.search, text, 200) for text in THREE_WORDS_WITH_A_TYPO
         },
+        "five-word description (µs)": {
+            text: best_us(tessivar_kit.search, text, 200) for text in FIVE_WORD_DESCRIPTIONS
+        },
+        "index (bytes)": pathlib.Path(_index_path()).stat().st_size,
         "suggest (µs)": {text: best_us(tessivar_kit.suggest, text, 100) for text in SUGGESTIONS},
         "hostile input (ms, MB)": hostile(rounds),
     }
@@ -177,6 +191,18 @@ def goals(figures: dict) -> list[tuple[str, float, float, str]]:
     return [
         ("first search in a fresh process ≤ 10 ms", figures["first search, index read (ms, median)"], 10, "≤"),
         ("warm one-word search, worst ≤ 200 µs", max(figures["one word (µs)"].values()), 200, "≤"),
+        ("warm one-word search, median ≤ 30 µs", statistics.median(figures["one word (µs)"].values()), 30, "≤"),
+        # Figures that snapshots from before descriptions were searched lack.
+        *(
+            ("warm five-word description, worst ≤ 300 µs", max(figures[key].values()), 300, "≤")
+            for key in ["five-word description (µs)"]
+            if key in figures
+        ),
+        *(
+            ("search index grows by ≤ 30 % (÷ the index before)", figures[key] / INDEX_BYTES_BEFORE, 1.3, "≤")
+            for key in ["index (bytes)"]
+            if key in figures
+        ),
         (
             "warm three-word search with a typo, worst ≤ 2 ms",
             max(figures["three words with a typo (µs)"].values()) / 1e3,

@@ -185,10 +185,11 @@ def reference_corrected_terms() -> dict[str, CorrectedTerms]:
 def reference_vocabulary() -> dict[str, tuple[tuple[str, ...], tuple[str, ...]]]:
     """Each word of vocabulary.tsv, with the icons and the words it means."""
     lines = VOCABULARY_TSV.read_text(encoding="utf-8").splitlines()
-    assert lines[0] == "word\ticons\tmeans"
+    assert lines[0] == "word\ticons\tmeans\treason"
     vocabulary = {}
     for line in lines[1:]:
-        word, icons, means = line.split("\t")
+        word, icons, means, reason = line.split("\t")
+        assert reason, f"{word} gives no reason"
         vocabulary[word] = (tuple(icons.split()), tuple(means.split()))
     return vocabulary
 

@@ -18,11 +18,11 @@ GOOD_TERMS_ROWS = [
 ]
 GOOD_TERMS = (TERMS_HEADER + "".join(GOOD_TERMS_ROWS)).encode()
 
-VOCABULARY_HEADER = "word\ticons\tmeans\n"
+VOCABULARY_HEADER = "word\ticons\tmeans\treason\n"
 GOOD_VOCABULARY_ROWS = [
-    "split\tab-testing\t\n",
-    "ten\t\t10\n",
-    "chat-protocol\txmpp numeric-10\t\n",
+    "split\tab-testing\t\ttwo groups compared\n",
+    "ten\t\t10\tthe number in words\n",
+    "chat-protocol\txmpp numeric-10\t\twhat xmpp is\n",
 ]
 GOOD_VOCABULARY = (VOCABULARY_HEADER + "".join(GOOD_VOCABULARY_ROWS)).encode()
 

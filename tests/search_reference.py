@@ -4,7 +4,11 @@ the kit's code."""
 
 from __future__ import annotations
 
+import functools
+import pathlib
 import re
+
+from snowballstemmer import stemmer
 
 from catalogue_reference import (
     reference_catalogue,
@@ -16,8 +20,47 @@ from catalogue_reference import (
 SHORTEST_TYPO_WORD = 4
 TWO_TYPOS_FROM = 8
 MOST_CORRECTIONS = 4
-LEVELS = range(6)
-WIDEST = LEVELS[-1]
+MOST_STEMMED = 8
+SHORTEST_STEMMED = 4
+MOST_WORDS = 8
+STOP_WORDS = {
+    "a",
+    "an",
+    "and",
+    "are",
+    "as",
+    "be",
+    "by",
+    "for",
+    "from",
+    "go",
+    "in",
+    "into",
+    "is",
+    "it",
+    "its",
+    "my",
+    "of",
+    "or",
+    "our",
+    "that",
+    "the",
+    "their",
+    "this",
+    "to",
+    "with",
+    "your",
+}
+# Named by the vocabulary for the word, a whole word of the slug, of an alias
+# (or vocabulary word), a word of the slug or of an alias with the word's
+# stem, a word the word means, the start of a slug word, of an alias word, of
+# a category word; each worth more than the next.
+POINTS = (24, 16, 12, 11, 9, 8, 7, 5, 2)
+LEVELS = range(len(POINTS))
+WHOLE_WORD = 2
+CATEGORY_WORD = 8
+STYLE_WORDS = {"outline", "variant", "thick", "thin", "bold"}
+ENGLISH_WORDS = pathlib.Path(__file__).resolve().parents[1] / "tools" / "catalogue-generator" / "english-words.txt"
 
 
 def words_of(text):
@@ -33,6 +76,11 @@ def optimal_alignment_distance(first, second):
             if i > 1 and j > 1 and first[i - 1] == second[j - 2] and first[i - 2] == second[j - 1]:
                 rows[i][j] = min(rows[i][j], rows[i - 2][j - 2] + 1)
     return rows[-1][-1]
+
+
+@functools.cache
+def stem(word):
+    return stemmer("english").stemWord(word)
 
 
 class ReferenceSearch:
@@ -58,8 +106,16 @@ class ReferenceSearch:
             | {word for phrase in self.vocabulary for word in words_of(phrase)}
         )
         self.known_words = set(self.index_words)
+        self.english = {
+            line for line in ENGLISH_WORDS.read_text(encoding="ascii").splitlines() if not line.startswith("#")
+        }
+        # How many icons have each word, counted once per field.
+        self.holders = dict.fromkeys(self.index_words, 0)
         self.frequency = dict.fromkeys(self.index_words, 0)
-        for slug_words, alias_words, _ in self.fields.values():
+        for slug_words, alias_words, category_words in self.fields.values():
+            for field in (slug_words, alias_words, category_words):
+                for word in {*field}:
+                    self.holders[word] += 1
             for word in {*slug_words}:
                 self.frequency[word] += 1
             for word in {*alias_words}:
@@ -84,20 +140,39 @@ class ReferenceSearch:
     def own_key(self, slug):
         return (self.terms[slug].base != slug, len(slug), slug)
 
-    def correction(self, word, budget):
-        """The word itself if it starts an index word, else its closest index word, else None."""
+    def starts_a_word(self, word):
+        return any(other.startswith(word) for other in self.index_words)
+
+    def stemmed(self, word):
+        """The index's words with the word's stem, for a word of letters that is no index word (nor its plural)."""
+        if word not in self.stems:
+            found = []
+            if (
+                len(word) >= SHORTEST_STEMMED
+                and word.isalpha()
+                and self.budget["stems"]
+                and word not in self.known_words
+                and word + "s" not in self.known_words
+            ):
+                self.budget["stems"] -= 1
+                found = [other for other in self.index_words if other != word and stem(other) == stem(word)]
+            self.stems[word] = found
+        return self.stems[word]
+
+    def correction(self, word):
+        """The closest index word within the word's typos, or None; a common English word is no typo."""
         if word not in self.corrections:
-            self.corrections[word] = self.closest(word, budget)
+            self.corrections[word] = self.closest(word)
         return self.corrections[word]
 
-    def closest(self, word, budget):
-        if any(other.startswith(word) for other in self.index_words):
-            return word
+    def closest(self, word):
         typos = 1 if len(word) < TWO_TYPOS_FROM else 2
         longest = max(map(len, self.index_words))
-        if len(word) < SHORTEST_TYPO_WORD or not budget[0] or len(word) - typos > longest:
+        if len(word) < SHORTEST_TYPO_WORD or not self.budget["corrections"] or word in self.english:
             return None
-        budget[0] -= 1
+        if len(word) - typos > longest:
+            return None
+        self.budget["corrections"] -= 1
         close = [
             (optimal_alignment_distance(word, other), -self.frequency[other], other)
             for other in self.index_words
@@ -106,12 +181,12 @@ class ReferenceSearch:
         best = min((entry for entry in close if entry[0] <= typos), default=None)
         return None if best is None else best[2]
 
-    def compounds(self, words, budget):
+    def compounds(self, words):
         """Two neighbouring words of letters that are one index word, and are
         no slug, alias or vocabulary phrase together, become that word; a word
-        of letters that matches nothing, not even with typos, becomes two
-        whole index words if it is them written together (the longest first
-        word wins)."""
+        of letters that matches nothing, not even by its stem or with typos,
+        and is no English word, becomes two whole index words if it is them
+        written together (the longest first word wins)."""
         words = list(words)
         found = []
         while words:
@@ -128,7 +203,13 @@ class ReferenceSearch:
             ):
                 found.append(word + words.pop(0))
                 continue
-            if word.isalpha() and self.correction(word, budget) is None:
+            if (
+                not self.starts_a_word(word)
+                and not self.stemmed(word)
+                and word not in self.english
+                and self.correction(word) is None
+                and word.isalpha()
+            ):
                 cuts = [
                     cut
                     for cut in range(2, len(word) - 1)
@@ -143,26 +224,42 @@ class ReferenceSearch:
     def level(self, word, slug):
         slug_words, alias_words, category_words = self.fields[slug]
         whole = {word, word + "s"} if len(word) >= 3 else {word}
-        means = self.vocabulary.get(word, ((), ()))[1]
+        stemmed = set(self.stems.get(word, ()))
+        named, means = self.vocabulary.get(word, ((), ()))
         checks = [
+            slug in named,
             whole & set(slug_words),
             whole & set(alias_words),
+            stemmed & set(slug_words),
+            stemmed & set(alias_words),
+            set(means) & {*slug_words, *alias_words},
             any(w.startswith(word) for w in slug_words),
             any(w.startswith(word) for w in alias_words),
-            set(means) & {*slug_words, *alias_words},
             any(w.startswith(word) for w in category_words),
         ]
         return next((level for level, found in zip(LEVELS, checks, strict=True) if found), None)
 
-    def ranked(self, words, allowed):
+    def covers(self, word, other):
+        """Whether `word` matches the index word `other` at any level but a category's."""
+        return (
+            other.startswith(word)
+            or other in ({word, word + "s"} if len(word) >= 3 else {word})
+            or other in self.stems.get(word, ())
+            or other in self.vocabulary.get(word, ((), ()))[1]
+        )
+
+    def weight(self, word):
+        size = sum(count for other, count in self.holders.items() if other.startswith(word))
+        return (len(self.terms) // max(1, size)).bit_length()
+
+    def ranked(self, words, fillers, phrases, allowed):
         found = []
 
         def take(slug):
             if allowed(slug) and slug not in found:
                 found.append(slug)
 
-        joined = "-".join(words)
-        for phrase in (joined, joined + "s"):
+        for phrase in phrases:
             aliases = {slug for slug, terms in self.terms.items() if phrase in terms.aliases}
             if phrase not in self.vocabulary and phrase not in self.terms and not aliases:
                 continue
@@ -177,14 +274,37 @@ class ReferenceSearch:
                 for icon in [slug, *(self.twins[slug] if self.head(slug) == slug else [])]:
                     take(icon)
             break
-        distinct = list(dict.fromkeys(words))
-        key = self.own_key if {"outline", "variant", "thick", "thin", "bold"} & set(words) else self.rank.__getitem__
-        by_level = []
+        weights = {word: self.weight(word) for word in words}
+        heads = {
+            other
+            for word in words
+            for other in [word, word + "s" if len(word) >= 3 else word, *self.stems.get(word, ())]
+            if other in self.known_words
+        }
+        own = STYLE_WORDS & set(words)
+        scored = []
         for slug in self.terms:
-            levels = [self.level(word, slug) for word in distinct]
-            if None not in levels:
-                by_level.append((max(levels), sum(levels), key(slug), slug))
-        for *_, slug in sorted(by_level):
+            levels = {word: self.level(word, slug) for word in words}
+            matched = [word for word, level in levels.items() if level is not None]
+            if not matched:
+                continue
+            score = sum(POINTS[levels[word]] * weights[word] for word in matched)
+            # A category match adds to the score, not to the words matched.
+            coordination = sum(levels[word] < CATEGORY_WORD for word in matched)
+            uncovered = 0
+            if len(words) > 1:
+                uncovered = sum(
+                    part not in STYLE_WORDS and not any(self.covers(word, part) for word in words)
+                    for part in words_of(slug)
+                )
+            whole_fillers = sum(
+                (level := self.level(word, slug)) is not None and level <= WHOLE_WORD for word in fillers
+            )
+            order = self.own_key(slug) if own else (self.rank[slug],)
+            scored.append(
+                ((-coordination, -score, uncovered, -whole_fillers, words_of(slug)[0] not in heads, *order), slug)
+            )
+        for _, slug in sorted(scored):
             take(slug)
         return found
 
@@ -207,55 +327,49 @@ class ReferenceSearch:
             return passes(slug) and (deprecated or not self.icons[slug].deprecated)
 
         said = {"corrected": None, "left_out": None, "hidden_deprecated": 0}
-        self.corrections = {}
+        self.corrections, self.stems = {}, {}
+        self.budget = {"corrections": MOST_CORRECTIONS, "stems": MOST_STEMMED}
         if not words:
             said["hidden_deprecated"] = sum(
                 not deprecated and icon.deprecated and passes(slug) for slug, icon in self.icons.items()
             )
             return [slug for slug in sorted(self.terms, key=self.rank.__getitem__) if allowed(slug)], said
-        used, budget = {}, [MOST_CORRECTIONS]
-        written, words = words, self.compounds(words, budget)
+        written, words = words, self.compounds(words)
+        fillers = {word for word in words if word in STOP_WORDS}
+        if fillers == set(words):
+            fillers = set()
+        used = {}
         for word in dict.fromkeys(words):
-            used[word] = self.correction(word, budget)
-            if list(used.values()).count(None) > 1:
-                break
-        searched = [used.get(word, word) for word in words]
-        shown = [new or word for word, new in zip(words, searched, strict=True)]
-        if shown != written:
-            said["corrected"] = " ".join(shown)
-        if None in used.values():
-            if list(used.values()).count(None) > 1:
-                return [], said
-            rest = [word for word in searched if word is not None]
-            found = self.ranked(rest, allowed) if rest else []
-            if found:
-                said["left_out"] = next(word for word, new in used.items() if new is None)
-            return found, said
-        distinct = list(dict.fromkeys(searched))
+            if word in fillers:
+                used[word] = word if self.starts_a_word(word) else None
+            elif len([other for other in used if other not in fillers]) >= MOST_WORDS:
+                used[word] = None
+            elif self.stemmed(word) or self.starts_a_word(word):
+                used[word] = word
+            else:
+                used[word] = self.correction(word)
+        searched = [used[word] or word for word in words]
+        if searched != written:
+            said["corrected"] = " ".join(searched)
+        meaningful = list(dict.fromkeys(new for word, new in used.items() if new and word not in fillers))
+        filler_words = [new for word, new in used.items() if new and word in fillers]
+        if not meaningful:
+            return [], said
         said["hidden_deprecated"] = sum(
             not deprecated
             and icon.deprecated
             and passes(slug)
-            and all(self.level(word, slug) is not None for word in distinct)
+            and any(self.level(word, slug) is not None for word in meaningful)
             for slug, icon in self.icons.items()
         )
-        found = self.ranked(searched, allowed)
-        if found or len(distinct) < 2:
-            return found, said
-        # The best icon matching all words but one, by its weakest word's
-        # level and then by rank, decides which word is left out.
-        best = None
-        for slug in self.terms:
-            if not allowed(slug):
-                continue
-            levels = {word: self.level(word, slug) for word in distinct}
-            missed = [word for word, level in levels.items() if level is None]
-            if len(missed) == 1:
-                entry = (max(level for level in levels.values() if level is not None), self.rank[slug], missed[0])
-                best = min(best or entry, entry)
-        if best is None:
-            return [], said
-        found = self.ranked([word for word in searched if word != best[2]], allowed)
+        every, essential = "-".join(searched), "-".join(meaningful)
+        phrases = [every, every + "s"] + ([essential, essential + "s"] if essential != every else [])
+        found = self.ranked(meaningful, filler_words, phrases, allowed)
         if found:
-            said["left_out"] = next(word for word, new in used.items() if new == best[2])
+            missed = [
+                word
+                for word, new in used.items()
+                if word not in fillers and (new is None or self.level(new, found[0]) is None)
+            ]
+            said["left_out"] = " ".join(missed) or None
         return found, said

@@ -29,7 +29,7 @@ functions load on first use, and the search index at the first search.
 
 import sys as _sys
 
-from tessivar_kit._icons import UnknownIcon
+from tessivar_kit._lookup import UnknownIcon
 from tessivar_kit._render import IconMarkup, Renderer, UnknownIconWarning, data_uri, render
 from tessivar_kit._version import __version__
 
@@ -42,25 +42,27 @@ TYPE_CHECKING = False
 if TYPE_CHECKING:
     from typing import Literal
 
+    from tessivar_kit._catalogue import aliases_of, base_of, categories, categories_of, variants_of
     from tessivar_kit._png import png
-    from tessivar_kit._search import (
-        SearchResult,
-        aliases_of,
-        base_of,
-        categories,
-        categories_of,
-        search,
-        suggest,
-        variants_of,
-    )
+    from tessivar_kit._search import SearchResult, search
     from tessivar_kit._sprite import Sprite
+    from tessivar_kit._suggest import suggest
 
     BUILD: Literal["native", "pure"]
     """Which build of the module is installed: "native" (C++) or "pure" (pure Python)."""
 
-_SEARCH_NAMES = frozenset(
-    ["SearchResult", "aliases_of", "base_of", "categories", "categories_of", "search", "suggest", "variants_of"]
-)
+# Each name loads its module on first use.
+_LAZY_NAMES = {
+    "SearchResult": "_search",
+    "search": "_search",
+    "suggest": "_suggest",
+    "aliases_of": "_catalogue",
+    "base_of": "_catalogue",
+    "categories": "_catalogue",
+    "categories_of": "_catalogue",
+    "variants_of": "_catalogue",
+    "png": "_png",
+}
 # Written out, as type checkers and editors read it without running anything.
 __all__ = [
     "BUILD",
@@ -93,20 +95,16 @@ def load_ipython_extension(ipython: object) -> None:
 
 def __getattr__(name: str) -> object:
     value: object
-    if name in _SEARCH_NAMES:
-        from tessivar_kit import _search
+    if name in _LAZY_NAMES:
+        from importlib import import_module
 
-        value = getattr(_search, name)
-    elif name == "png":
-        from tessivar_kit._png import png
-
-        value = png
+        value = getattr(import_module(f"tessivar_kit.{_LAZY_NAMES[name]}"), name)
     elif name == "Sprite":
         from tessivar_kit._sprite import Sprite
 
         value = Sprite
     elif name == "BUILD":
-        from tessivar_kit._icons import build
+        from tessivar_kit._lookup import build
 
         value = build()
     else:

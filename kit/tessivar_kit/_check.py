@@ -17,7 +17,7 @@ import pathlib
 import re
 
 import tessivar
-from tessivar_kit._icons import UnknownIcon, find
+from tessivar_kit._lookup import UnknownIcon, find
 
 TYPE_CHECKING = False
 if TYPE_CHECKING:

@@ -17,7 +17,6 @@ import os
 
 import tessivar
 from tessivar_kit import _section_file
-from tessivar_kit._icons import constant
 
 TYPE_CHECKING = False
 if TYPE_CHECKING:
@@ -121,6 +120,9 @@ class SearchIndex:
         self.categories = text("categories")
         self.vocabulary = text("vocabulary")
         self.words = text("words")
+        self.stems = text("stems")
+        self.stem_order = u16("stem_order")
+        self.real_words = text("real_words")
         icons, words = len(self.slugs), len(self.words)
         self.author_of = u16("author_of")
         self.deprecated = frozenset(u16("deprecated"))
@@ -137,9 +139,12 @@ class SearchIndex:
         self.slug_word_icons = lists("slug_word_starts", "slug_word_icons", words)
         self.alias_word_icons = lists("alias_word_starts", "alias_word_icons", words)
         self.category_word_icons = lists("category_word_starts", "category_word_icons", words)
+        self.first_word_icons = lists("first_word_starts", "first_word_icons", words)
         self._typo_keys = u32("typo_keys")
         self._typo_words = u16("typo_words")
         self._typo_words_bytes: memoryview | None = by_name["typo_words"]
+        if len(self.stems) != words or len(self.stem_order) != words:
+            raise self.damaged(f"stems and stem_order do not hold one entry for each of the {words} words")
         for name, per_icon in [
             ("author_of", self.author_of),
             ("base_of", self.base_of),
@@ -162,9 +167,11 @@ class SearchIndex:
             ("icon_categories", len(self.categories)),
             ("vocabulary_icons", icons),
             ("meanings", words),
+            ("stem_order", words),
             ("slug_word_icons", icons),
             ("alias_word_icons", icons),
             ("category_word_icons", icons),
+            ("first_word_icons", icons),
         ]:
             if not _section_file.all_below(by_name[name], limit):
                 raise self.damaged(f"{name} points past the {limit} entries it numbers")
@@ -272,8 +279,9 @@ class SearchIndex:
         """The module's constant for the icon of this rank."""
         found = self._icons[rank]
         if found is None:
-            found = constant(self.slugs[rank])
-            if found is None:
+            # Read as tessivar_kit._lookup.constant does; this module is below it.
+            found = getattr(tessivar, self.slugs[rank].upper().replace("-", "_"), None)
+            if type(found) is not tessivar.Icon:
                 raise IndexUnavailable(
                     f"{self.path}: the search index names {self.slugs[rank]!r}, which tessivar "
                     "does not have; reinstall tessivar"

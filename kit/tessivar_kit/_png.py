@@ -5,7 +5,7 @@ page shows; only the pixel count is checked here.
 """
 
 import tessivar
-from tessivar_kit._icons import find
+from tessivar_kit._lookup import find
 from tessivar_kit._render import render
 
 TYPE_CHECKING = False

@@ -4,7 +4,7 @@ project's defaults, and the module-level `render` and `data_uri` are those
 of a `Renderer` without any."""
 
 import tessivar
-from tessivar_kit._icons import Icon, UnknownIcon, find, warn_deprecated, warning_origin
+from tessivar_kit._lookup import Icon, UnknownIcon, find, warn_deprecated, warning_origin
 
 TYPE_CHECKING = False
 if TYPE_CHECKING:

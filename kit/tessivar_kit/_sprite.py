@@ -12,7 +12,7 @@ its drawing. A sprite collects what one page uses: make one per page (the
 template integrations make one per rendering).
 """
 
-from tessivar_kit._icons import warn_deprecated
+from tessivar_kit._lookup import warn_deprecated
 from tessivar_kit._render import (
     BODY_AFTER,
     BODY_START,

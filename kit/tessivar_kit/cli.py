@@ -25,8 +25,8 @@ import shutil
 import sys
 
 import tessivar
-from tessivar_kit import _files, _index, _png, _search
-from tessivar_kit._icons import UnknownIcon, build, constant_name, find, is_slug
+from tessivar_kit import _catalogue, _files, _index, _png, _search, _suggest
+from tessivar_kit._lookup import UnknownIcon, build, constant_name, find, is_slug
 from tessivar_kit._png import LARGEST_PNG, PNG_EXTRA
 from tessivar_kit._render import data_uri, render
 from tessivar_kit._version import __version__
@@ -418,9 +418,9 @@ def _facts(icon: tessivar.Icon) -> dict[str, object]:
         "version": icon.version,
         "author": icon.author,
         "deprecated": icon.deprecated,
-        "aliases": _search.aliases_of(icon),
-        "categories": _search.categories_of(icon),
-        "base": _search.base_of(icon).slug,
+        "aliases": _catalogue.aliases_of(icon),
+        "categories": _catalogue.categories_of(icon),
+        "base": _catalogue.base_of(icon).slug,
     }
 
 
@@ -438,7 +438,7 @@ def _table(icons: list[tessivar.Icon], width: int) -> list[str]:
         header.append("CATEGORIES")
         widths.append(room)
         for row, icon in zip(rows, icons, strict=True):
-            row.append(_clipped(", ".join(_search.categories_of(icon)), room))
+            row.append(_clipped(", ".join(_catalogue.categories_of(icon)), room))
     return [
         GAP.join(cell.ljust(width) for cell, width in zip(row, widths, strict=True)).rstrip() for row in [header, *rows]
     ]
@@ -450,16 +450,16 @@ def _clipped(text: str, width: int) -> str:
 
 def _run_info(arguments: argparse.Namespace) -> int:
     icon = _found(arguments.slug)
-    base = _search.base_of(icon)
-    variants = [variant.slug for variant in _search.variants_of(icon)]
+    base = _catalogue.base_of(icon)
+    variants = [variant.slug for variant in _catalogue.variants_of(icon)]
     facts = [
         ("slug", icon.slug),
         ("constant", constant_name(icon.slug)),
         ("version", icon.version),
         ("author", icon.author),
         ("deprecated", "yes" if icon.deprecated else "no"),
-        ("aliases", ", ".join(_search.aliases_of(icon)) or "none"),
-        ("categories", ", ".join(_search.categories_of(icon)) or "none"),
+        ("aliases", ", ".join(_catalogue.aliases_of(icon)) or "none"),
+        ("categories", ", ".join(_catalogue.categories_of(icon)) or "none"),
         ("base", "none: it is nobody's variant" if base is icon else base.slug),
         ("variants", f"{len(variants)}: {', '.join(variants)}" if variants else "none"),
         ("svg", f"{len(icon.svg)} bytes"),
@@ -648,7 +648,7 @@ def _run_check(arguments: argparse.Namespace) -> int:
                 else (f"unknown icon {reference.text!r}")
             )
             if error.slug not in suggestions:
-                suggestions[error.slug] = _search.did_you_mean(error.slug)
+                suggestions[error.slug] = _suggest.did_you_mean(error.slug)
             report(f"{reference.place}: {named}{suggestions[error.slug]}")
             problems += 1
             continue

@@ -28,7 +28,7 @@ from django.db.models.query_utils import DeferredAttribute  # type: ignore[impor
 from django.utils.html import format_html  # type: ignore[import-untyped]
 
 from tessivar_kit import _django
-from tessivar_kit._icons import UnknownIcon, find
+from tessivar_kit._lookup import UnknownIcon, find
 
 TYPE_CHECKING = False
 if TYPE_CHECKING:
@@ -48,15 +48,15 @@ SEARCH_SCRIPT = "tessivar_kit/picker-search.js"
 PICKER_DATA = "tessivar_kit/picker-data.json"
 PICKER_SCRIPT = "tessivar_kit/picker.js"
 PICKER_STYLE = "tessivar_kit/picker.css"
-# How the gallery's search becomes a script of its own: a function of the
-# data the gallery page carries, returning what the picker calls.
-_SEARCH_WRAPPER = """\
-"use strict";
-// tessivar's search as the gallery page runs it (tessivar_kit.gallery.search_script), for the icon picker.
-window.tessivarSearch = (data) => {
-  const contract = data.contract;
-%s
-  return { search, index, count };
+# What the picker calls, after the gallery's search (tessivar_kit.gallery.search_script,
+# which defines tessivarSearch): a function of the data the gallery page carries.
+_PICKER_SEARCH = """
+window.tessivarPickerSearch = (data) => {
+  const binary = atob(data.index);
+  const bytes = new Uint8Array(binary.length);
+  for (let i = 0; i < binary.length; i++) bytes[i] = binary.charCodeAt(i);
+  const index = tessivarSearch.open(bytes, data.contract);
+  return { index, count: index.count, search: (query, options) => index.search(query, options) };
 };
 """
 
@@ -228,7 +228,7 @@ def _static_files() -> dict[str, bytes]:
     data = gallery.page_data()
     picker_data = {"index": data["index"], "contract": data["contract"], "paths": data["paths"]}
     return {
-        SEARCH_SCRIPT: (_SEARCH_WRAPPER % gallery.search_script()).encode(),
+        SEARCH_SCRIPT: (gallery.search_script() + _PICKER_SEARCH).encode(),
         PICKER_DATA: json.dumps(picker_data, separators=(",", ":")).encode(),
     }
 

@@ -11,8 +11,11 @@ import pathlib
 
 import tessivar
 from tessivar_kit import _index
+from tessivar_kit._search import LONGEST_QUERY
 
 TEMPLATE = pathlib.Path(__file__).with_name("gallery.html")
+# The page's search, a file of its own that another page can load as well.
+SEARCH_SCRIPT = pathlib.Path(__file__).with_name("search.js")
 PATH_START = ' d="'
 PATH_END = '"/>'
 
@@ -22,22 +25,22 @@ def icon_count() -> int:
     return len(_index.load().slugs)
 
 
-# Where the page's search begins and ends in its script: what the picker of
-# tessivar_kit.django runs too.
-SEARCH_START = "const index = (() => {"
-SEARCH_END = "// --- The page"
-
-
 def page() -> str:
     """The gallery page, with every icon of the installed tessivar."""
-    from tessivar_kit import _search
-
     data = page_data()
     # "<" never appears raw, so nothing inside can end the script element.
     text = json.dumps(data, separators=(",", ":")).replace("<", "\\u003c")
+    script = search_script()
+    if "</script" in script.lower():
+        raise RuntimeError(f"{SEARCH_SCRIPT.name} would end the script element it is inlined into")
     template = TEMPLATE.read_text(encoding="utf-8")
     count = len(data["paths"])  # type: ignore[arg-type]
-    for name, value in [("__COUNT__", count), ("__LONGEST_QUERY__", _search.LONGEST_QUERY), ("__DATA__", text)]:
+    for name, value in [
+        ("__SEARCH_SCRIPT__", script),
+        ("__COUNT__", count),
+        ("__LONGEST_QUERY__", LONGEST_QUERY),
+        ("__DATA__", text),
+    ]:
         template = template.replace(name, str(value))
     return template
 
@@ -56,21 +59,14 @@ def page_data() -> dict[str, object]:
         if svg != head + slug + middle + path + tail:
             raise RuntimeError(f"the SVG text of {slug!r} is not laid out as the gallery expects")
         paths.append(path)
-    from tessivar_kit import _search
-
     return {
         # The page finds words within a typo or two of a query word by
         # comparing it with every word, so it leaves out the typo tables at
         # the end of the index.
         "index": base64.b64encode(index.without_typo_tables()).decode("ascii"),
-        # Where each section lies and the thresholds the index was built
-        # with, so that the page spells none of them itself.
-        "contract": {
-            **index.contract(),
-            "longestQuery": _search.LONGEST_QUERY,
-            "mostCorrections": _search.MOST_CORRECTIONS,
-            "shortestHalf": _search.SHORTEST_HALF,
-        },
+        # Where each section lies and the rules' constants, so that the page
+        # spells none of them itself.
+        "contract": search_contract(index),
         "svg": layout,
         "paths": paths,
         "versions": [icon.version for icon in icons],
@@ -78,11 +74,31 @@ def page_data() -> dict[str, object]:
 
 
 def search_script() -> str:
-    """The page's search, as JavaScript: given `data` (what `page_data` holds) in
-    scope, it reads the index and defines `index`, `count` and `search(query, options)`."""
-    script = TEMPLATE.read_text(encoding="utf-8")
-    start = script.index(SEARCH_START)
-    return script[start : script.index(SEARCH_END, start)]
+    """The page's search, as JavaScript: it defines `tessivarSearch`, whose `open(bytes, contract)` reads
+    the index (`page_data()["index"]`, decoded) and gives `search(query, options)`. The icon picker of
+    tessivar_kit.django loads the same file."""
+    return SEARCH_SCRIPT.read_text(encoding="utf-8")
+
+
+def search_contract(index: "_index.SearchIndex") -> dict[str, object]:
+    """What search.js needs besides the index's bytes: where each section lies
+    and every constant of the search's rules, all from the kit."""
+    from tessivar_kit import _matching, _search, _spelling
+
+    return {
+        **index.contract(),
+        "longestQuery": _search.LONGEST_QUERY,
+        "authorPrefix": _search.AUTHOR_PREFIX,
+        "stopWords": sorted(_search.STOP_WORDS),
+        "mostWords": _search.MOST_WORDS,
+        "mostCorrections": _spelling.MOST_CORRECTIONS,
+        "mostStemmed": _spelling.MOST_STEMMED,
+        "shortestStemmed": _spelling.SHORTEST_STEMMED,
+        "stemmer": _spelling.STEMMER,
+        "shortestHalf": _matching.SHORTEST_HALF,
+        "levels": {name.lower(): getattr(_matching, name) for name in _matching.LEVEL_NAMES},
+        "points": list(_matching.POINTS),
+    }
 
 
 def _svg_layout(icon: tessivar.Icon) -> list[str]:

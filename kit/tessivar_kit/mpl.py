@@ -12,7 +12,7 @@ Needs the `plot` extra: pip install 'tessivar[plot]'.
 """
 
 import tessivar
-from tessivar_kit._icons import find, warn_deprecated
+from tessivar_kit._lookup import find, warn_deprecated
 from tessivar_kit._render import BODY_AFTER, BODY_START
 
 try:

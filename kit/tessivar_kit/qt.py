@@ -9,7 +9,7 @@ Needs the `qt` extra: pip install 'tessivar[qt]'.
 """
 
 import tessivar
-from tessivar_kit._icons import find, warn_deprecated
+from tessivar_kit._lookup import find, warn_deprecated
 from tessivar_kit._render import DEFAULT_RENDERER
 
 try:

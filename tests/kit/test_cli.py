@@ -130,6 +130,11 @@ def test_info_tells_everything_about_an_icon():
             1,
             "tessivar search: no icon matches 'github'; 1 deprecated icon matches: add --deprecated",
         ),
+        (
+            ("search", "github", "zzzzqq"),
+            1,
+            "tessivar search: no icon matches 'github zzzzqq'; 1 deprecated icon matches: add --deprecated",
+        ),
         (("info", "qqqqqqqqqqqq"), 1, "tessivar: unknown icon 'qqqqqqqqqqqq'"),
         (("gallery", "--open", "-o"), 2, "tessivar gallery: argument -o/--output: expected one argument"),
         (("gallery", "--open", "-o", "-"), 2, "tessivar gallery: --open needs a file to open, not standard output"),

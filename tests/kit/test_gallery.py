@@ -122,6 +122,7 @@ def test_the_page_finds_the_icon_meant_first(page):
         ("acount", ["Showing results for ‘account’."]),
         ("delete zzzzqq", ["No icon matches every word; showing icons that match all but ‘zzzzqq’."]),
         ("github", ["1 deprecated icon matches, hidden.", "Show them"]),
+        ("github zzzzqq", ["1 deprecated icon matches, hidden.", "Show them"]),
         ("cog", []),
     ],
 )
@@ -140,11 +141,13 @@ def test_hidden_deprecated_icons_are_one_click_away(page):
 
 
 def test_the_page_takes_the_index_contract_from_the_kit(gallery):
-    """The page reads sections by name and thresholds from the data the kit gives it, spelling neither."""
+    """The page reads sections by name and the rules' constants from the data the kit gives it, spelling none."""
     text = gallery.read_text(encoding="utf-8")
-    script = text[text.rindex("<script>") :]
-    assert "contract.sections[name]" in script and "contract.parameters.two_typos_from" in script
-    for spelled in ("getUint32(table", "word.length < 4", "word.length < 8", "u16(2)", "text(17)"):
+    script = text[text.index('<script id="data"') :]
+    script = script[script.index("</script>") :]
+    for read in ("contract.sections[name]", "parameters.two_typos_from", "contract.stopWords", "contract.points"):
+        assert read in script
+    for spelled in ("getUint32(table", "word.length < 4", "word.length < 8", "u16(2)", "text(17)", '"with"', "[24, 16"):
         assert spelled not in script
 
 

@@ -161,11 +161,11 @@ def test_a_calls_own_data_missing_replaces_the_placeholders(name):
 @pytest.fixture
 def suggestions_counted(monkeypatch):
     """How many times the closest slugs were looked for."""
-    from tessivar_kit import _search
+    from tessivar_kit import _suggest
 
     calls = []
-    real = _search.did_you_mean
-    monkeypatch.setattr(_search, "did_you_mean", lambda slug: calls.append(slug) or real(slug))
+    real = _suggest.did_you_mean
+    monkeypatch.setattr(_suggest, "did_you_mean", lambda slug: calls.append(slug) or real(slug))
     monkeypatch.setattr(_render, "_PLACEHOLDER_MESSAGES", {})
     monkeypatch.setattr(_render, "_WARNED_AT", {})
     return calls

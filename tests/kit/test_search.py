@@ -39,9 +39,9 @@ def reference():
 
 @pytest.mark.parametrize("query, options", RANKED_QUERIES, ids=[query for query, _ in RANKED_QUERIES])
 def test_ranking_follows_the_rules(reference, query, options):
-    """Vocabulary, exact slug, exact alias, each with its twins; then by the
-    weakest word's match and rank; with one word left out if nothing matches
-    them all; saying what was corrected, left out and hidden."""
+    """Vocabulary, exact slug, exact alias, each with its twins; then by how
+    many words match, their weighed levels, filler words, the slug's first
+    word and rank; saying what was corrected, left out and hidden."""
     expected, said = reference.search(query, **options)
     found = tessivar_kit.search(query, limit=40, **options)
     assert slugs(found) == expected[:40]
@@ -60,7 +60,10 @@ def test_ranking_follows_the_rules(reference, query, options):
         ("back", "bench-back", "backburger"),  # a whole word before a prefix
         ("person", "account-child", "bag-personal"),  # a whole alias word before a slug-word prefix
         ("account", "account-outline", "account-alert"),  # a style twin before meaning-changing variants
-        ("heart", "hand-heart", "heart-off"),  # a base before variants
+        ("heart", "heart-off", "hand-heart"),  # a slug that starts with the word before one that merely has it
+        ("car", "car-side", "plane-car"),
+        ("tag", "tag-multiple", "code-tags"),
+        ("weather sun", "weather-sunny", "sun-wireless"),  # the rarer word matters more, but all words count
         ("cal", "calendar", "call-made"),  # shorter slugs first
         ("image", "image-text", "multimedia"),  # a general alias names no icon
         ("delete", "delete-forever", "account-remove"),  # a word before the words it means
@@ -86,8 +89,10 @@ def test_all_words_but_one_rather_than_nothing(query, left_out, first):
     assert "all but" in found.notes()[0] and repr(left_out) in found.notes()[0]
 
 
-def test_two_words_that_match_nothing_find_nothing():
+def test_words_that_match_nothing_are_left_out_and_alone_find_nothing():
     found = tessivar_kit.search("zzzzqq delete qqqqzz")
+    assert (found.left_out, slugs(found)[0]) == ("zzzzqq qqqqzz", "delete")
+    found = tessivar_kit.search("zzzzqq qqqqzz")
     assert found == [] and found.left_out is None and found.hidden_deprecated == 0
 
 
@@ -100,6 +105,29 @@ def test_a_result_counts_the_deprecated_icons_it_hides(query, hidden):
     assert tessivar_kit.search(query, deprecated=True).hidden_deprecated == 0
     note = f"{hidden} deprecated icon{'s match' if hidden > 1 else ' matches'}: add --deprecated"
     assert (note in found.notes()) == (hidden > 0)
+
+
+@pytest.mark.parametrize(
+    "query, options",
+    [
+        ("github zzzzqq", {}),  # a word left out
+        ("twitter zzzzqq", {}),
+        ("githbu", {}),  # a word corrected
+        ("github logo", {}),
+        ("logo", {}),
+        ("chat", {}),  # deprecated icons among others
+        ("chat xmpp", {}),
+        ("social", {"category": "Social Media"}),
+        ("author:google arrow", {}),
+        ("zzzzqq qqqqzz", {}),
+    ],
+)
+def test_hidden_deprecated_icons_are_those_deprecated_true_adds(query, options):
+    hidden = tessivar_kit.search(query, limit=10_000, **options)
+    shown = tessivar_kit.search(query, limit=10_000, deprecated=True, **options)
+    added = set(slugs(shown)) - set(slugs(hidden))
+    assert hidden.hidden_deprecated == len(added) == sum(icon.deprecated for icon in shown)
+    assert all(getattr(tessivar, slug.upper().replace("-", "_")).deprecated for slug in added)
 
 
 def test_a_corrected_query_says_what_was_searched_for():
@@ -259,7 +287,7 @@ def test_importing_the_kit_is_cheap_and_leaves_the_index_unread():
         "print(tessivar_kit._index._loaded is not None)\n"
     )
     result = subprocess.run([sys.executable, "-c", code], capture_output=True, text=True, check=True)
-    loaded = ["tessivar_kit", "tessivar_kit._icons", "tessivar_kit._render", "tessivar_kit._version"]
+    loaded = ["tessivar_kit", "tessivar_kit._lookup", "tessivar_kit._render", "tessivar_kit._version"]
     assert result.stdout.splitlines() == [str(loaded), "True"]
 
 
@@ -312,8 +340,9 @@ def test_any_text_is_searched_or_refused_with_a_value_error(text):
         assert str(error).startswith("the query ")
     else:
         assert len(found) <= 5 and found.hidden_deprecated >= 0 and all(isinstance(note, str) for note in found.notes())
-        # A word left out is one typed, or one of the words searched for in their place.
-        assert found.left_out is None or found.left_out in words_of(text) + (found.corrected or "").split()
+        # Words left out are typed ones, or words searched for in their place.
+        typed = words_of(text) + (found.corrected or "").split()
+        assert found.left_out is None or all(word in typed for word in found.left_out.split())
     assert len(tessivar_kit.suggest(text, 3)) <= 3
     assert str(tessivar_kit.UnknownIcon(text)).startswith("unknown icon ")
 
@@ -322,24 +351,24 @@ def test_any_text_is_searched_or_refused_with_a_value_error(text):
 
 
 def test_a_word_longer_than_any_word_of_the_index_skips_the_typo_step(monkeypatch):
-    from tessivar_kit import _search
+    from tessivar_kit import _spelling
 
     def refuse(word, deletions):
         raise AssertionError(f"deletion variants of a word of {len(word)} letters")
 
-    monkeypatch.setattr(_search, "_deletion_variants", refuse)
+    monkeypatch.setattr(_spelling, "deletion_variants", refuse)
     assert tessivar_kit.search("q" * 999) == []
     assert tessivar_kit.suggest("q" * 1600) == []
     assert str(tessivar_kit.UnknownIcon("q" * 1600)) == f"unknown icon {'q' * 1600!r}"
 
 
 def test_many_words_are_not_matched_one_against_another(monkeypatch):
-    from tessivar_kit import _search
+    from tessivar_kit import _suggest
 
     def refuse(index, word):
         raise AssertionError("a text far longer than any slug is matched word by word")
 
-    monkeypatch.setattr(_search, "_WordMatch", refuse)
+    monkeypatch.setattr(_suggest, "WordMatch", refuse)
     words = " ".join(f"a{number:04d}" for number in range(4000))
     assert tessivar_kit.suggest(words) == []
     assert str(tessivar_kit.UnknownIcon(words)).startswith("unknown icon 'a0000 a0001")

@@ -175,12 +175,40 @@ def test_sdist_holds_the_sources_and_the_catalogue(dist):
     assert not any("/generated/" in name or name.endswith((".so", ".index")) for name in names)
 
 
+def _copy_distributions(python, wheel):
+    """Copies each distribution `wheel` requires from this environment into the one of `python`."""
+    from importlib import metadata
+
+    with zipfile.ZipFile(wheel) as archive:
+        name = next(entry for entry in archive.namelist() if entry.endswith(".dist-info/METADATA"))
+        requires = email.parser.Parser().parsestr(archive.read(name).decode()).get_all("Requires-Dist") or []
+    site = subprocess.run(
+        [str(python), "-c", "import sysconfig; print(sysconfig.get_paths()['purelib'])"],
+        capture_output=True,
+        text=True,
+        check=True,
+    ).stdout.strip()
+    for requirement in requires:
+        if ";" in requirement:
+            continue  # an extra's
+        distribution = metadata.distribution(requirement.split(">")[0].split("=")[0].split("<")[0].strip())
+        for file in distribution.files or ():
+            source = pathlib.Path(distribution.locate_file(file))
+            if file.parts[0] != ".." and source.is_file():
+                target = pathlib.Path(site) / file
+                target.parent.mkdir(parents=True, exist_ok=True)
+                target.write_bytes(source.read_bytes())
+
+
 @pytest.mark.parametrize("build, shown", [("native", "native, C++"), ("pure", "pure Python")])
 def test_wheel_installs_and_imports_in_a_fresh_environment(build, shown, request, tmp_path):
     wheel = request.getfixturevalue("dist")[1] if build == "native" else request.getfixturevalue("universal_wheel")
     venv = tmp_path / "venv"
     subprocess.run([sys.executable, "-m", "venv", str(venv)], check=True)
     python = venv / "bin" / "python"
+    # The wheel's dependencies come as this environment has them, so that
+    # pip needs no package index.
+    _copy_distributions(python, wheel)
     subprocess.run([str(python), "-m", "pip", "install", "--no-index", "--quiet", str(wheel)], check=True)
     result = subprocess.run(
         [

@@ -1,9 +1,10 @@
 // catalogue-generator: turns the icon set's release into the module's
 // generated sources and, given its search terms too, the kit's search index,
-// with the project's vocabulary and corrections to the search terms if given.
+// with the project's vocabulary, corrections to the search terms and a list
+// of common English words if given.
 //
 //   catalogue-generator [--release PIN] [--list-outputs]
-//                       ICONS.tsv [SEARCH-TERMS.tsv [VOCABULARY.tsv [CORRECTIONS.tsv]]] OUTPUT_DIRECTORY
+//       ICONS.tsv [SEARCH-TERMS.tsv [VOCABULARY.tsv [CORRECTIONS.tsv [ENGLISH-WORDS.txt]]]] OUTPUT_DIRECTORY
 //
 // --release checks the catalogue against the release's pin (release.toml).
 // --list-outputs writes nothing but prints the path of every file it would
@@ -38,7 +39,7 @@ constexpr int kFailed = 2;
 constexpr std::string_view kSearchIndexPath = "tessivar_kit/search.index";
 constexpr std::string_view kUsage =
     "usage: catalogue-generator [--release PIN] [--list-outputs] "
-    "ICONS.tsv [SEARCH-TERMS.tsv [VOCABULARY.tsv [CORRECTIONS.tsv]]] OUTPUT_DIRECTORY\n";
+    "ICONS.tsv [SEARCH-TERMS.tsv [VOCABULARY.tsv [CORRECTIONS.tsv [ENGLISH-WORDS.txt]]]] OUTPUT_DIRECTORY\n";
 
 bool read_file(const std::string& path, std::string& text) {
   std::ifstream in(path, std::ios::binary);
@@ -66,12 +67,12 @@ int main(int argc, char** argv) {
       return kFailed;
     }
   }
-  if (arguments.size() < 2 || arguments.size() > 5) {
+  if (arguments.size() < 2 || arguments.size() > 6) {
     std::cerr << kUsage;
     return kFailed;
   }
   // The inputs in the order of the command line; those not given stay empty.
-  enum Input { kIcons, kTerms, kVocabulary, kCorrections, kInputs };
+  enum Input { kIcons, kTerms, kVocabulary, kCorrections, kEnglishWords, kInputs };
   std::array<std::string, kInputs> paths, texts;
   for (std::size_t at = 0; at + 1 < arguments.size(); ++at) {
     paths[at] = arguments[at];
@@ -91,6 +92,7 @@ int main(int argc, char** argv) {
   Catalogue catalogue;
   std::vector<IconTerms> terms;
   std::vector<VocabularyEntry> vocabulary;
+  std::vector<std::string> english_words;
   CorrectionCounts corrections;
   Input reading = kIcons;
   try {
@@ -114,6 +116,8 @@ int main(int argc, char** argv) {
                                          catalogue.icons, terms);
       reading = kVocabulary;
       if (!paths[kVocabulary].empty()) vocabulary = read_vocabulary(texts[kVocabulary], catalogue.icons, terms);
+      reading = kEnglishWords;
+      english_words = read_english_words(texts[kEnglishWords]);
     }
   } catch (const InputError& error) {
     std::cerr << paths[reading] << ":" << error.line << ": " << error.what() << "\n";
@@ -138,7 +142,7 @@ int main(int argc, char** argv) {
     }
     if (with_index) {
       index = build_search_index(
-          catalogue, terms, vocabulary,
+          catalogue, terms, vocabulary, english_words,
           stamp(stamped, "The search index of tessivar_kit; its tables follow the first NUL byte.", "#"));
       files.push_back({std::string(kSearchIndexPath), index.bytes});
     }
@@ -158,7 +162,8 @@ int main(int argc, char** argv) {
   if (with_index) {
     std::cout << "catalogue-generator: search index of " << index.bytes.size() << " bytes: " << index.words
               << " words, " << index.aliases << " aliases, " << index.categories << " categories, "
-              << index.vocabulary << " words of the vocabulary, " << index.typo_keys << " typo keys; corrected "
+              << index.vocabulary << " words of the vocabulary, " << index.typo_keys << " typo keys, "
+              << index.real_words << " real words; corrected "
               << corrections.outline_bases << " outline bases by rule and " << corrections.listed_bases
               << " bases and " << corrections.general_aliases << " general aliases as listed, "
               << corrections.inherited_aliases << " aliases inherited by style twins\n";

@@ -8,6 +8,8 @@
 #include <set>
 #include <stdexcept>
 
+#include "catalogue_reader.hpp"
+#include "english_stem.hpp"
 #include "search_corrections.hpp"
 #include "section_file.hpp"
 
@@ -170,8 +172,28 @@ std::size_t typo_deletions(std::size_t letters) {
   return letters >= kTwoTyposFrom ? 2 : letters >= kShortestTypoWord ? 1 : 0;
 }
 
+std::vector<std::string> read_english_words(std::string_view text) {
+  std::vector<std::string> found;
+  std::size_t line = 0;
+  while (!text.empty()) {
+    ++line;
+    const std::size_t end = std::min(text.find('\n'), text.size());
+    const std::string_view word = text.substr(0, end);
+    text.remove_prefix(std::min(end + 1, text.size()));
+    if (word.starts_with('#')) continue;
+    if (word.size() < kShortestTypoWord ||
+        !std::all_of(word.begin(), word.end(), [](char letter) { return letter >= 'a' && letter <= 'z'; })) {
+      throw InputError(line, "a word of " + std::to_string(kShortestTypoWord) +
+                                 " or more lower-case ASCII letters was expected");
+    }
+    found.emplace_back(word);
+  }
+  return found;
+}
+
 SearchIndex build_search_index(const Catalogue& catalogue, const std::vector<IconTerms>& terms,
-                               const std::vector<VocabularyEntry>& vocabulary, const std::string& stamp_text) {
+                               const std::vector<VocabularyEntry>& vocabulary,
+                               const std::vector<std::string>& english_words, const std::string& stamp_text) {
   const std::vector<SourceIcon>& icons = catalogue.icons;
   const std::size_t count = icons.size();
   check(terms.size() == count, "terms for every icon");
@@ -187,11 +209,14 @@ SearchIndex build_search_index(const Catalogue& catalogue, const std::vector<Ico
   std::map<std::string, std::vector<std::uint16_t>> aliases, categories;
   // For each word, the icons that have it in their slug, in their aliases or
   // vocabulary words, and in their category names.
-  std::map<std::string, std::array<std::vector<std::uint16_t>, 3>> words;
+  // The fourth list holds the icons whose slug starts with the word.
+  std::map<std::string, std::array<std::vector<std::uint16_t>, 4>> words;
   for (std::size_t position = 0; position < count; ++position) {
     const std::uint16_t rank = rank_of[position];
     authors.emplace(icons[position].author, 0);
-    for (const std::string& word : words_of(icons[position].slug)) words[word][0].push_back(rank);
+    const std::vector<std::string> slug_words = words_of(icons[position].slug);
+    for (const std::string& word : slug_words) words[word][0].push_back(rank);
+    words[slug_words.front()][3].push_back(rank);
     for (const std::string& alias : terms[position].aliases) {
       const std::vector<std::string>& general = terms[position].general;
       std::vector<std::uint16_t>& named = aliases[alias];
@@ -262,7 +287,7 @@ SearchIndex build_search_index(const Catalogue& catalogue, const std::vector<Ico
   for (std::size_t root : roots) visit(root);
   check(natural_order.size() == count, "natural order holds every icon");
 
-  Lists alias_icons, category_icons, word_icons[3], vocabulary_icons, meanings;
+  Lists alias_icons, category_icons, word_icons[4], vocabulary_icons, meanings;
   for (const auto& [alias, ranks] : aliases) alias_icons.add(ascending(ranks));
   for (const auto& [category, ranks] : categories) category_icons.add(ascending(ranks));
   for (const auto& [word, entry] : vocabulary_entries) {
@@ -275,7 +300,7 @@ SearchIndex build_search_index(const Catalogue& catalogue, const std::vector<Ico
   std::vector<std::pair<std::uint32_t, std::uint16_t>> typo_keys;
   std::size_t longest_word = 0;
   for (const auto& [word, kinds] : words) {
-    for (std::size_t kind = 0; kind < 3; ++kind) word_icons[kind].add(ascending(kinds[kind]));
+    for (std::size_t kind = 0; kind < 4; ++kind) word_icons[kind].add(ascending(kinds[kind]));
     longest_word = std::max(longest_word, word.size());
     if (word.size() + 1 >= kShortestTypoWord) {
       for (const std::string& variant : deletion_variants(word, typo_deletions(word.size()))) {
@@ -290,6 +315,25 @@ SearchIndex build_search_index(const Catalogue& catalogue, const std::vector<Ico
   for (const auto& [hash, word] : typo_keys) {
     typo_hashes.push_back(hash);
     typo_words.push_back(word);
+  }
+  std::vector<std::string> stems;
+  for (const auto& entry : words) stems.push_back(english_stem(entry.first));
+  std::vector<std::uint16_t> stem_order;
+  for (std::size_t number = 0; number < stems.size(); ++number) stem_order.push_back(small(number, "word number"));
+  std::stable_sort(stem_order.begin(), stem_order.end(),
+                   [&](std::uint16_t a, std::uint16_t b) { return stems[a] < stems[b]; });
+  // Only a word that the typo step would look up, and could find a word
+  // for, needs saying that it is real.
+  std::set<std::string> real_words;
+  for (const std::string& word : english_words) {
+    const auto next = words.lower_bound(word);
+    if (next != words.end() && next->first.starts_with(word)) continue;
+    for (const std::string& variant : deletion_variants(word, typo_deletions(word.size()))) {
+      if (std::binary_search(typo_hashes.begin(), typo_hashes.end(), crc32(variant))) {
+        real_words.insert(word);
+        break;
+      }
+    }
   }
 
   std::string parameters = "shortest_typo_word " + std::to_string(kShortestTypoWord) + "\ntwo_typos_from " +
@@ -318,6 +362,10 @@ SearchIndex build_search_index(const Catalogue& catalogue, const std::vector<Ico
   packer.lists(Section::kSlugWordStarts, Section::kSlugWordIcons, word_icons[0]);
   packer.lists(Section::kAliasWordStarts, Section::kAliasWordIcons, word_icons[1]);
   packer.lists(Section::kCategoryWordStarts, Section::kCategoryWordIcons, word_icons[2]);
+  packer.lists(Section::kFirstWordStarts, Section::kFirstWordIcons, word_icons[3]);
+  packer.text(Section::kStems, joined(stems));
+  packer.integers(Section::kStemOrder, stem_order);
+  packer.text(Section::kRealWords, joined(std::vector<std::string>(real_words.begin(), real_words.end())));
   packer.integers(Section::kTypoKeys, typo_hashes);
   packer.integers(Section::kTypoWords, typo_words);
 
@@ -328,6 +376,7 @@ SearchIndex build_search_index(const Catalogue& catalogue, const std::vector<Ico
   index.categories = categories.size();
   index.vocabulary = vocabulary_entries.size();
   index.typo_keys = typo_keys.size();
+  index.real_words = real_words.size();
 
   // Read every icon's entries back and compare them with its source.
   const Unpacker read(index.bytes);

@@ -73,6 +73,12 @@ enum class SearchSection : std::uint32_t {
   kAliasWordIcons,        // u16: ranks
   kCategoryWordStarts,    // u32: likewise for words of category names
   kCategoryWordIcons,     // u16: ranks
+  kFirstWordStarts,       // u32: likewise for the first word of slugs
+  kFirstWordIcons,        // u16: ranks
+  kStems,                 // text: each word's Snowball English stem (english_stem.hpp), in the order of kWords
+  kStemOrder,             // u16: every word number, ordered by its stem (then by number), to look stems up
+  kRealWords,             // text: the common English words (see below) that a query word may be without
+                          //   being a typo, in byte order
   kTypoKeys,              // u32: CRC-32 of each word's deletion variants (see below), ascending
   kTypoWords,             // u16: the word number of each key
   kCount
@@ -84,7 +90,7 @@ inline constexpr std::array<std::string_view, static_cast<std::size_t>(SearchSec
     "icon_aliases", "categories", "category_icon_starts", "category_icons", "icon_category_starts",
     "icon_categories", "vocabulary", "vocabulary_icon_starts", "vocabulary_icons", "meaning_starts", "meanings",
     "words", "slug_word_starts", "slug_word_icons", "alias_word_starts", "alias_word_icons",
-    "category_word_starts", "category_word_icons", "typo_keys", "typo_words",
+    "category_word_starts", "category_word_icons", "first_word_starts", "first_word_icons", "stems", "stem_order", "real_words", "typo_keys", "typo_words",
 };
 
 // A word of n letters is within one typo (n < kTwoTyposFrom) or two of the
@@ -100,13 +106,22 @@ struct SearchIndex {
   std::size_t categories = 0;
   std::size_t vocabulary = 0;
   std::size_t typo_keys = 0;
+  std::size_t real_words = 0;
 };
+
+// The words of a word list (one a line, "#" lines are comments) that the kit
+// takes as real words rather than typos: those of kShortestTypoWord or more
+// lower-case ASCII letters. Throws InputError for any other line.
+std::vector<std::string> read_english_words(std::string_view text);
 
 // Builds the index of `catalogue` with `terms` (at catalogue positions) and
 // `vocabulary`, opened by `stamp_text`, then reads every entry back and
-// compares it with its source. Throws std::runtime_error if a number does
-// not fit its field or a check fails.
+// compares it with its source. Of `english_words` it keeps those that the
+// typo step could take for a typo of an index word: those that start no
+// word of the index and share a deletion variant with one. Throws
+// std::runtime_error if a number does not fit its field or a check fails.
 SearchIndex build_search_index(const Catalogue& catalogue, const std::vector<IconTerms>& terms,
-                               const std::vector<VocabularyEntry>& vocabulary, const std::string& stamp_text);
+                               const std::vector<VocabularyEntry>& vocabulary,
+                               const std::vector<std::string>& english_words, const std::string& stamp_text);
 
 }  // namespace catalogue_generator

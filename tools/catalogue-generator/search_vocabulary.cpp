@@ -67,11 +67,12 @@ std::vector<VocabularyEntry> read_vocabulary(std::string_view text, const std::v
   std::vector<VocabularyEntry> vocabulary;
   std::map<std::string, std::size_t, std::less<>> lines;
   for (const TsvRow& row : read_rows(text, kVocabularyHeader,
-                                     "the three column names word, icons and means separated by tabs")) {
+                                     "the four column names word, icons, means and reason separated by tabs")) {
     VocabularyEntry& entry = vocabulary.emplace_back();
     entry.line = row.line;
     entry.word = row.fields[0];
     require(row.line, check_word(entry.word));
+    if (row.fields[3].empty()) throw InputError(row.line, "word " + quoted(entry.word) + " gives no reason");
     if (auto [first, added] = lines.emplace(entry.word, row.line); !added) {
       throw InputError(row.line, "word " + quoted(entry.word) + " is given twice, first on line " +
                                      std::to_string(first->second));

@@ -2,12 +2,13 @@
 // (vocabulary.tsv): words developers type that the release's aliases lack,
 // each meaning icons, other words, or both.
 //
-//   word<TAB>icons<TAB>means
+//   word<TAB>icons<TAB>means<TAB>reason
 //
 // `word` is shaped like an alias, one letter or more ("x", "kebab",
 // "magnifying-glass"); `icons` lists the icons it means, the one meant
 // first; `means` lists words of the catalogue that a one-word `word` also
-// stands for ("delete" means "remove").
+// stands for ("delete" means "remove"); `reason` says why the entry is
+// there, for its readers.
 #pragma once
 
 #include <cstddef>
@@ -20,7 +21,7 @@
 
 namespace catalogue_generator {
 
-inline constexpr std::string_view kVocabularyHeader = "word\ticons\tmeans";
+inline constexpr std::string_view kVocabularyHeader = "word\ticons\tmeans\treason";
 
 struct VocabularyEntry {
   std::string word;

@@ -23,7 +23,7 @@ which a missing variable gives.
 from django import template  # type: ignore[import-untyped]
 
 from tessivar_kit import _django
-from tessivar_kit._icons import UnknownIcon
+from tessivar_kit._lookup import UnknownIcon
 from tessivar_kit._sprite import Sprite
 
 TYPE_CHECKING = False

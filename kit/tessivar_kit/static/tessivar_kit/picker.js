@@ -12,7 +12,7 @@
       loaded.set(url, fetch(url).then((response) => {
         if (!response.ok) throw new Error(`${url}: ${response.status}`);
         return response.json();
-      }).then((data) => ({ data, ...window.tessivarSearch(data) })));
+      }).then((data) => ({ data, ...window.tessivarPickerSearch(data) })));
     }
     return loaded.get(url);
   }

@@ -37,7 +37,7 @@ class UnknownIcon(LookupError):
         # The closest slugs are looked for when the message is first shown,
         # so code that catches the error pays nothing for them.
         if self._message is None:
-            from tessivar_kit._search import did_you_mean
+            from tessivar_kit._suggest import did_you_mean
 
             # Shown through str's own repr, so that no method of a caller's
             # str subclass can make the message fail.
