@@ -75,7 +75,7 @@
     if (word.endsWith("sses")) word = word.slice(0, -2);
     else if (word.endsWith("ied") || word.endsWith("ies")) word = word.slice(0, -3) + (word.length > 4 ? "i" : "ie");
     else if (word.endsWith("us") || word.endsWith("ss")) { /* kept */ }
-    else if (word.endsWith("s") && word.length >= 3 && [...word.slice(0, -2)].some(isVowel)) word = word.slice(0, -1);
+    else if (word.endsWith("s") && word.length >= 3 && Array.from(word.slice(0, -2)).some(isVowel)) word = word.slice(0, -1);
     // Step 1b.
     const ending = longest(word, ["eedly", "ingly", "edly", "eed", "ing", "ed"]);
     if (ending === "eed" || ending === "eedly") {
@@ -145,21 +145,21 @@
     };
     const u16 = (name) => { const [at, length] = section(name); return new Uint16Array(bytes.buffer, bytes.byteOffset + at, length / 2); };
     const u32 = (name) => { const [at, length] = section(name); return new Uint32Array(bytes.buffer, bytes.byteOffset + at, length / 4); };
-    const lists = (starts, entries) => ({ starts: u32(starts), entries: u16(entries) });
+    const listPair = (starts, entries) => ({ starts: u32(starts), entries: u16(entries) });
     const slugs = text("slugs");
     const index = {
       slugs, authors: text("authors"), authorOf: u16("author_of"), deprecated: u16("deprecated"), baseOf: u16("base_of"),
       naturalOrder: u16("natural_order"), variantCount: u16("variant_count"), twinCount: u16("twin_count"),
-      aliases: text("aliases"), aliasIcons: lists("alias_icon_starts", "alias_icons"),
-      iconAliases: lists("icon_alias_starts", "icon_aliases"),
-      categories: text("categories"), categoryIcons: lists("category_icon_starts", "category_icons"),
-      iconCategories: lists("icon_category_starts", "icon_categories"),
-      vocabulary: text("vocabulary"), vocabularyIcons: lists("vocabulary_icon_starts", "vocabulary_icons"),
-      meanings: lists("meaning_starts", "meanings"),
+      aliases: text("aliases"), aliasIcons: listPair("alias_icon_starts", "alias_icons"),
+      iconAliases: listPair("icon_alias_starts", "icon_aliases"),
+      categories: text("categories"), categoryIcons: listPair("category_icon_starts", "category_icons"),
+      iconCategories: listPair("icon_category_starts", "icon_categories"),
+      vocabulary: text("vocabulary"), vocabularyIcons: listPair("vocabulary_icon_starts", "vocabulary_icons"),
+      meanings: listPair("meaning_starts", "meanings"),
       words: text("words"), stems: text("stems"), stemOrder: u16("stem_order"), realWords: text("real_words"),
-      slugWordIcons: lists("slug_word_starts", "slug_word_icons"),
-      aliasWordIcons: lists("alias_word_starts", "alias_word_icons"),
-      categoryWordIcons: lists("category_word_starts", "category_word_icons"),
+      slugWordIcons: listPair("slug_word_starts", "slug_word_icons"),
+      aliasWordIcons: listPair("alias_word_starts", "alias_word_icons"),
+      categoryWordIcons: listPair("category_word_starts", "category_word_icons"),
       rankOf: new Map(slugs.map((slug, rank) => [slug, rank])),
     };
     index.count = slugs.length;
@@ -174,7 +174,7 @@
   // --- Searching -------------------------------------------------------------
 
   function wordsOf(text) {
-    if (/[^\x00-\x7f]/.test(text)) text = text.normalize("NFKD").replace(/\p{M}/gu, "");
+    if (/[\x80-\uffff]/.test(text)) text = text.normalize("NFKD").replace(/\p{M}/gu, "");
     return text.toLowerCase().replace(/[^a-z0-9]+/g, " ").split(" ").filter(Boolean);
   }
 

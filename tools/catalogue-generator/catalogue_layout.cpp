@@ -31,8 +31,7 @@ template <typename Field>
 Field fit(std::size_t value, const char* field) {
   if (value > std::numeric_limits<Field>::max()) {
     throw std::runtime_error(std::string("the catalogue does not fit the record: ") + field + " " +
-                             std::to_string(value) + " exceeds " +
-                             std::to_string(std::numeric_limits<Field>::max()));
+                             std::to_string(value) + " exceeds " + std::to_string(std::numeric_limits<Field>::max()));
   }
   return static_cast<Field>(value);
 }
@@ -79,9 +78,7 @@ std::string svg_text(const SourceIcon& icon) {
          std::string(layout::kTail);
 }
 
-std::string deprecation_message(std::string_view slug) {
-  return "The icon '" + std::string(slug) + "' is deprecated.";
-}
+std::string deprecation_message(std::string_view slug) { return "The icon '" + std::string(slug) + "' is deprecated."; }
 
 Catalogue lay_out(std::vector<SourceIcon> icons) {
   Catalogue catalogue;
@@ -179,10 +176,9 @@ Catalogue lay_out(std::vector<SourceIcon> icons) {
     check(partition.names.substr(name_offset, record.slug_length) == constant_name(icon.slug),
           "constant name of " + icon.slug);
     name_offset += record.slug_length;
-    const auto message = std::find_if(partition.deprecated.begin(), partition.deprecated.end(),
-                                       [&](const DeprecationMessage& m) {
-                                         return m.index == position % kPartitionSize;
-                                       });
+    const auto message =
+        std::find_if(partition.deprecated.begin(), partition.deprecated.end(),
+                     [&](const DeprecationMessage& m) { return m.index == position % kPartitionSize; });
     check((message != partition.deprecated.end()) == icon.deprecated, "message presence of " + icon.slug);
     if (icon.deprecated) {
       check(partition.messages.substr(message->offset, message->length) == deprecation_message(icon.slug),

@@ -21,8 +21,8 @@ struct Partition {
   std::size_t number = 0;
   std::size_t first = 0;  // catalogue position of its first icon
   std::size_t count = 0;
-  std::string names;      // constant names, back to back
-  std::string messages;   // deprecation messages, back to back
+  std::string names;     // constant names, back to back
+  std::string messages;  // deprecation messages, back to back
   std::vector<tessivar::finder::DeprecationMessage> deprecated;
 };
 

@@ -18,9 +18,8 @@ bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
 std::optional<std::string> check_version(std::string_view version) {
   // One, one and two digits: "4.0.96".
-  const bool shaped = version.size() == 6 && is_digit(version[0]) && version[1] == '.' &&
-                      is_digit(version[2]) && version[3] == '.' && is_digit(version[4]) &&
-                      is_digit(version[5]);
+  const bool shaped = version.size() == 6 && is_digit(version[0]) && version[1] == '.' && is_digit(version[2]) &&
+                      version[3] == '.' && is_digit(version[4]) && is_digit(version[5]);
   if (!shaped) return "version " + quoted(version) + " is not of the form D.D.DD";
   return std::nullopt;
 }
@@ -76,8 +75,8 @@ std::optional<std::string> check_path(std::string_view path) {
   if (path.empty()) return std::string("path data is empty");
   const std::size_t bad = path.find_first_not_of(kPathAlphabet);
   if (bad != std::string_view::npos) {
-    return "path data holds the character " + quoted(path.substr(bad, 1)) + " at byte " +
-           std::to_string(bad + 1) + ", which is no path command, digit, sign, period, comma or space";
+    return "path data holds the character " + quoted(path.substr(bad, 1)) + " at byte " + std::to_string(bad + 1) +
+           ", which is no path command, digit, sign, period, comma or space";
   }
   if (path.front() != 'M' && path.front() != 'm') return std::string("path data does not begin with a moveto");
   return std::nullopt;
@@ -120,9 +119,8 @@ std::string quoted(std::string_view text) {
 
 std::optional<std::string> check_slug(std::string_view slug) {
   if (slug.size() < kShortestSlug || slug.size() > kLongestSlug) {
-    return "slug " + quoted(slug) + " is " + std::to_string(slug.size()) +
-           " characters long, not " + std::to_string(kShortestSlug) + " to " +
-           std::to_string(kLongestSlug);
+    return "slug " + quoted(slug) + " is " + std::to_string(slug.size()) + " characters long, not " +
+           std::to_string(kShortestSlug) + " to " + std::to_string(kLongestSlug);
   }
   for (char c : slug) {
     if (!is_lower(c) && !is_digit(c) && c != '-') {
@@ -180,8 +178,9 @@ std::vector<TsvRow> read_rows(std::string_view text, std::string_view header, st
 std::vector<SourceIcon> read_catalogue(std::string_view text) {
   std::vector<SourceIcon> icons;
   std::map<std::string, std::size_t, std::less<>> slug_lines;
-  for (const TsvRow& row : read_rows(text, kHeader, "the five column names slug, version, deprecated, author and "
-                                                   "path separated by tabs")) {
+  for (const TsvRow& row : read_rows(text, kHeader,
+                                     "the five column names slug, version, deprecated, author and "
+                                     "path separated by tabs")) {
     const std::size_t line_number = row.line;
     const std::vector<std::string_view>& fields = row.fields;
     SourceIcon icon;
@@ -203,8 +202,8 @@ std::vector<SourceIcon> read_catalogue(std::string_view text) {
     // with a letter and, being upper case, no keyword; and since the name
     // follows from the slug one to one, unique slugs give unique names.
     if (auto [it, added] = slug_lines.emplace(icon.slug, line_number); !added) {
-      throw InputError(line_number, "duplicate slug " + quoted(icon.slug) + ", first on line " +
-                                        std::to_string(it->second));
+      throw InputError(line_number,
+                       "duplicate slug " + quoted(icon.slug) + ", first on line " + std::to_string(it->second));
     }
     icons.push_back(std::move(icon));
   }

@@ -23,8 +23,7 @@ struct SourceIcon {
 // The input breaks a rule. `line` is 1-based; 0 means the file as a whole.
 class InputError : public std::runtime_error {
  public:
-  InputError(std::size_t line, const std::string& reason)
-      : std::runtime_error(reason), line(line) {}
+  InputError(std::size_t line, const std::string& reason) : std::runtime_error(reason), line(line) {}
   std::size_t line;
 };
 

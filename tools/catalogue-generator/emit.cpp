@@ -88,14 +88,12 @@ GeneratedFile svg_pool(const Context& context) {
   Writer out = context.writer("The SVG text of every icon.");
   out << "#include \"icon.hpp\"\n\n"
       << "namespace tessivar::catalogue {\n\n"
-      << "// Every icon's SVG text, back to back in catalogue order ("
-      << catalogue.svg_pool.size() << " bytes).\n"
+      << "// Every icon's SVG text, back to back in catalogue order (" << catalogue.svg_pool.size() << " bytes).\n"
       << "// Nothing at import reads it; a text is copied only when an svg or\n"
       << "// slug attribute is read.\n"
       << "extern const char kSvgPool[] =\n";
   for (const tessivar::Icon& record : catalogue.records) {
-    out << "    " << literal(std::string_view(catalogue.svg_pool).substr(record.svg_offset, record.svg_length))
-        << "\n";
+    out << "    " << literal(std::string_view(catalogue.svg_pool).substr(record.svg_offset, record.svg_length)) << "\n";
   }
   out << "    ;\n\n}  // namespace tessivar::catalogue\n";
   return {"svg_pool.cpp", out.text()};
@@ -112,8 +110,8 @@ GeneratedFile catalogue_data(const Context& context) {
     out << "    " << literal(std::string_view(catalogue.label_pool).substr(label.offset, label.length)) << "\n";
   }
   out << "    ;\n\n"
-      << "// Offset and length in kLabelPool of each label: the empty text, "
-      << catalogue.version_count << " versions, then " << catalogue.author_count << " authors.\n"
+      << "// Offset and length in kLabelPool of each label: the empty text, " << catalogue.version_count
+      << " versions, then " << catalogue.author_count << " authors.\n"
       << "extern const Label kLabels[] = {\n";
   for (const tessivar::Label& label : catalogue.labels) {
     out << "    {" << label.offset << ", " << unsigned{label.length} << "},\n";
@@ -125,8 +123,8 @@ GeneratedFile catalogue_data(const Context& context) {
   for (std::size_t position = 0; position < catalogue.records.size(); ++position) {
     const tessivar::Icon& r = catalogue.records[position];
     out << "    {" << r.svg_offset << ", " << r.svg_length << ", " << unsigned{r.slug_length} << ", "
-        << unsigned{r.deprecated_flag} << ", " << r.version_label << ", " << r.author_label << "},  // "
-        << position << " " << catalogue.icons[position].slug << "\n";
+        << unsigned{r.deprecated_flag} << ", " << r.version_label << ", " << r.author_label << "},  // " << position
+        << " " << catalogue.icons[position].slug << "\n";
   }
   out << "};\n\n}  // namespace tessivar::catalogue\n";
   return {"catalogue_data.cpp", out.text()};
@@ -228,8 +226,7 @@ GeneratedFile finder_part(const Context& context, const Partition& partition) {
         << "// The deprecation messages of the partition's deprecated icons.\n"
         << "constexpr char kMessages[] =\n";
     for (const tessivar::finder::DeprecationMessage& message : partition.deprecated) {
-      out << "    " << literal(std::string_view(partition.messages).substr(message.offset, message.length))
-          << "\n";
+      out << "    " << literal(std::string_view(partition.messages).substr(message.offset, message.length)) << "\n";
     }
     out << "    ;\n\n"
         << "// Where each message lies in kMessages, and the index of its icon.\n"
@@ -245,8 +242,7 @@ GeneratedFile finder_part(const Context& context, const Partition& partition) {
         << "}  // namespace\n\n";
   }
   out << "const Icon* find_part_" << partition.number << "(SlugText text, unsigned index) {\n"
-      << "  return find_in_partition(" << partition.first << ", text, index, "
-      << notice << ");\n"
+      << "  return find_in_partition(" << partition.first << ", text, index, " << notice << ");\n"
       << "}\n\n}  // namespace tessivar::finder\n";
   return {"finder/part_" + two_digits(partition.number) + ".cpp", out.text()};
 }
@@ -270,8 +266,8 @@ GeneratedFile slug_index(const Context& context) {
   Writer out = context.writer("The slug index.");
   out << "#include \"finder/parts.hpp\"\n\n"
       << "namespace tessivar::finder {\n\n"
-      << "// " << context.catalogue.icons.size() << " slugs in " << index.slots.size()
-      << " slots; " << index.total_probes << " probes past their home slots in all.\n"
+      << "// " << context.catalogue.icons.size() << " slugs in " << index.slots.size() << " slots; "
+      << index.total_probes << " probes past their home slots in all.\n"
       << "extern const std::uint32_t kSlugSlots[std::size_t{1} << kSlugSlotBits] = {\n";
   for (std::size_t slot = 0; slot < index.slots.size(); slot += 8) {
     out << "   ";

@@ -46,32 +46,77 @@ const Rule* longest(const std::string& word, const std::array<Rule, N>& rules) {
 }
 
 constexpr std::array<Rule, 15> kExceptions = {{
-    {"skis", "ski"}, {"skies", "sky"}, {"idly", "idl"}, {"gently", "gentl"}, {"ugly", "ugli"},
-    {"early", "earli"}, {"only", "onli"}, {"singly", "singl"}, {"andes", "andes"}, {"atlas", "atlas"},
-    {"bias", "bias"}, {"cosmos", "cosmos"}, {"howe", "howe"}, {"news", "news"}, {"sky", "sky"},
+    {"skis", "ski"},
+    {"skies", "sky"},
+    {"idly", "idl"},
+    {"gently", "gentl"},
+    {"ugly", "ugli"},
+    {"early", "earli"},
+    {"only", "onli"},
+    {"singly", "singl"},
+    {"andes", "andes"},
+    {"atlas", "atlas"},
+    {"bias", "bias"},
+    {"cosmos", "cosmos"},
+    {"howe", "howe"},
+    {"news", "news"},
+    {"sky", "sky"},
 }};
-constexpr std::array<std::string_view, 9> kR1Prefixes = {"arsen", "commun", "emerg", "gener", "inter",
+constexpr std::array<std::string_view, 9> kR1Prefixes = {"arsen", "commun", "emerg", "gener",  "inter",
                                                          "later", "organ",  "past",  "univers"};
-constexpr std::array<Rule, 6> kStep1b = {{{"eedly", ""}, {"ingly", ""}, {"edly", ""}, {"eed", ""}, {"ing", ""}, {"ed", ""}}};
+constexpr std::array<Rule, 6> kStep1b = {
+    {{"eedly", ""}, {"ingly", ""}, {"edly", ""}, {"eed", ""}, {"ing", ""}, {"ed", ""}}};
 constexpr std::array<Rule, 7> kIngKept = {
     {{"even", ""}, {"cann", ""}, {"inn", ""}, {"earr", ""}, {"herr", ""}, {"out", ""}, {"y", ""}}};
-constexpr std::array<Rule, 12> kAfterEnding = {{{"at", ""}, {"bl", ""}, {"iz", ""}, {"bb", ""}, {"dd", ""}, {"ff", ""},
-                                                {"gg", ""}, {"mm", ""}, {"nn", ""}, {"pp", ""}, {"rr", ""}, {"tt", ""}}};
+constexpr std::array<Rule, 12> kAfterEnding = {{{"at", ""},
+                                                {"bl", ""},
+                                                {"iz", ""},
+                                                {"bb", ""},
+                                                {"dd", ""},
+                                                {"ff", ""},
+                                                {"gg", ""},
+                                                {"mm", ""},
+                                                {"nn", ""},
+                                                {"pp", ""},
+                                                {"rr", ""},
+                                                {"tt", ""}}};
 constexpr std::array<Rule, 25> kStep2 = {{
-    {"ational", "ate"}, {"tional", "tion"}, {"enci", "ence"}, {"anci", "ance"}, {"abli", "able"},
-    {"entli", "ent"},   {"ization", "ize"}, {"izer", "ize"},  {"ation", "ate"}, {"ator", "ate"},
-    {"alism", "al"},    {"aliti", "al"},    {"alli", "al"},   {"fulness", "ful"}, {"fulli", "ful"},
-    {"ousli", "ous"},   {"ousness", "ous"}, {"iveness", "ive"}, {"iviti", "ive"}, {"biliti", "ble"},
-    {"bli", "ble"},     {"ogist", "og"},    {"ogi", "og"},    {"lessli", "less"}, {"li", ""},
+    {"ational", "ate"}, {"tional", "tion"}, {"enci", "ence"},   {"anci", "ance"},   {"abli", "able"},
+    {"entli", "ent"},   {"ization", "ize"}, {"izer", "ize"},    {"ation", "ate"},   {"ator", "ate"},
+    {"alism", "al"},    {"aliti", "al"},    {"alli", "al"},     {"fulness", "ful"}, {"fulli", "ful"},
+    {"ousli", "ous"},   {"ousness", "ous"}, {"iveness", "ive"}, {"iviti", "ive"},   {"biliti", "ble"},
+    {"bli", "ble"},     {"ogist", "og"},    {"ogi", "og"},      {"lessli", "less"}, {"li", ""},
 }};
 constexpr std::array<Rule, 9> kStep3 = {{
-    {"ational", "ate"}, {"tional", "tion"}, {"alize", "al"}, {"icate", "ic"}, {"iciti", "ic"},
-    {"ical", "ic"}, {"ative", ""}, {"ful", ""}, {"ness", ""},
+    {"ational", "ate"},
+    {"tional", "tion"},
+    {"alize", "al"},
+    {"icate", "ic"},
+    {"iciti", "ic"},
+    {"ical", "ic"},
+    {"ative", ""},
+    {"ful", ""},
+    {"ness", ""},
 }};
 constexpr std::array<Rule, 18> kStep4 = {{
-    {"ement", ""}, {"ment", ""}, {"ance", ""}, {"ence", ""}, {"able", ""}, {"ible", ""},
-    {"ant", ""},   {"ent", ""},  {"ism", ""},  {"ate", ""},  {"iti", ""},  {"ous", ""},
-    {"ive", ""},   {"ize", ""},  {"ion", ""},  {"al", ""},   {"er", ""},   {"ic", ""},
+    {"ement", ""},
+    {"ment", ""},
+    {"ance", ""},
+    {"ence", ""},
+    {"able", ""},
+    {"ible", ""},
+    {"ant", ""},
+    {"ent", ""},
+    {"ism", ""},
+    {"ate", ""},
+    {"iti", ""},
+    {"ous", ""},
+    {"ive", ""},
+    {"ize", ""},
+    {"ion", ""},
+    {"al", ""},
+    {"er", ""},
+    {"ic", ""},
 }};
 
 }  // namespace
@@ -130,12 +175,13 @@ std::string english_stem(std::string_view text) {
       if (general && has_vowel(before)) {
         word = before;
         const Rule* end = longest(word, kAfterEnding);
-        if (end != nullptr && (end->first == "at" || end->first == "bl" || end->first == "iz")) {
+        // An e comes back after at, bl and iz, and after a short syllable that ends the word.
+        const bool e_restored = end != nullptr ? end->first == "at" || end->first == "bl" || end->first == "iz"
+                                               : word.size() == p1 && short_syllable(word);
+        if (e_restored) {
           word += 'e';
-        } else if (end != nullptr) {
-          if (!(word.size() == 3 && (word[0] == 'a' || word[0] == 'e' || word[0] == 'o'))) word.pop_back();
-        } else if (word.size() == p1 && short_syllable(word)) {
-          word += 'e';
+        } else if (end != nullptr && !(word.size() == 3 && (word[0] == 'a' || word[0] == 'e' || word[0] == 'o'))) {
+          word.pop_back();
         }
       }
     }
@@ -148,7 +194,8 @@ std::string english_stem(std::string_view text) {
   if (const Rule* rule = longest(word, kStep2); rule != nullptr && word.size() - rule->first.size() >= p1) {
     const std::string before = word.substr(0, word.size() - rule->first.size());
     if (rule->first == "li") {
-      if (!before.empty() && std::string_view("cdeghkmnrt").find(before.back()) != std::string_view::npos) word = before;
+      if (!before.empty() && std::string_view("cdeghkmnrt").find(before.back()) != std::string_view::npos)
+        word = before;
     } else if (rule->first == "ogi") {
       if (ends_with(before, "l")) word = before + "og";
     } else {
@@ -156,10 +203,9 @@ std::string english_stem(std::string_view text) {
     }
   }
   // Step 3.
-  if (const Rule* rule = longest(word, kStep3); rule != nullptr && word.size() - rule->first.size() >= p1) {
-    if (rule->first != "ative" || word.size() - rule->first.size() >= p2) {
-      word = word.substr(0, word.size() - rule->first.size()) + std::string(rule->second);
-    }
+  if (const Rule* rule = longest(word, kStep3); rule != nullptr && word.size() - rule->first.size() >= p1 &&
+                                                (rule->first != "ative" || word.size() - rule->first.size() >= p2)) {
+    word = word.substr(0, word.size() - rule->first.size()) + std::string(rule->second);
   }
   // Step 4.
   if (const Rule* rule = longest(word, kStep4); rule != nullptr && word.size() - rule->first.size() >= p2) {

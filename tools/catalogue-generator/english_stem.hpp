@@ -10,6 +10,6 @@
 namespace catalogue_generator {
 
 // The stem of a word of lower-case ASCII letters and digits.
-std::string english_stem(std::string_view word);
+std::string english_stem(std::string_view text);
 
 }  // namespace catalogue_generator

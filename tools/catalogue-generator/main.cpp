@@ -153,20 +153,18 @@ int main(int argc, char** argv) {
   }
 
   std::cout << "catalogue-generator: " << catalogue.icons.size() << " icons, " << catalogue.deprecated_count
-            << " deprecated, " << catalogue.version_count << " versions, "
-            << catalogue.author_count << " authors, "
-            << catalogue.partitions.size() << " partitions; " << catalogue.svg_pool.size()
-            << " bytes of SVG text, " << catalogue.path_bytes << " bytes of path data; slug index of "
-            << catalogue.slug_index.slots.size() << " slots, longest probe "
-            << catalogue.slug_index.longest_probe << "\n";
+            << " deprecated, " << catalogue.version_count << " versions, " << catalogue.author_count << " authors, "
+            << catalogue.partitions.size() << " partitions; " << catalogue.svg_pool.size() << " bytes of SVG text, "
+            << catalogue.path_bytes << " bytes of path data; slug index of " << catalogue.slug_index.slots.size()
+            << " slots, longest probe " << catalogue.slug_index.longest_probe << "\n";
   if (with_index) {
     std::cout << "catalogue-generator: search index of " << index.bytes.size() << " bytes: " << index.words
-              << " words, " << index.aliases << " aliases, " << index.categories << " categories, "
-              << index.vocabulary << " words of the vocabulary, " << index.typo_keys << " typo keys, "
-              << index.real_words << " real words; corrected "
-              << corrections.outline_bases << " outline bases by rule and " << corrections.listed_bases
-              << " bases and " << corrections.general_aliases << " general aliases as listed, "
-              << corrections.inherited_aliases << " aliases inherited by style twins\n";
+              << " words, " << index.aliases << " aliases, " << index.categories << " categories, " << index.vocabulary
+              << " words of the vocabulary, " << index.typo_keys << " typo keys, " << index.real_words
+              << " real words; corrected " << corrections.outline_bases << " outline bases by rule and "
+              << corrections.listed_bases << " bases and " << corrections.general_aliases
+              << " general aliases as listed, " << corrections.inherited_aliases
+              << " aliases inherited by style twins\n";
   }
   return 0;
 }

@@ -93,8 +93,8 @@ std::string build_pure_catalogue(const Catalogue& catalogue, const std::string& 
           "slug inside the SVG text of " + icon.slug);
     check(read_versions.at(read.u16("version_of", position)) == icon.version, "version of " + icon.slug);
     check(read_authors.at(read.u16("author_of", position)) == icon.author, "author of " + icon.slug);
-    const bool listed = listed_deprecated < read.count("deprecated") &&
-                        read.u16("deprecated", listed_deprecated) == position;
+    const bool listed =
+        listed_deprecated < read.count("deprecated") && read.u16("deprecated", listed_deprecated) == position;
     check(listed == icon.deprecated, "deprecation of " + icon.slug);
     if (listed) {
       check(read_messages.at(listed_deprecated) == deprecation_message(icon.slug),

@@ -44,8 +44,7 @@ struct StyleTwin {
   std::size_t plain = 0;
   std::string_view suffix;
 };
-std::optional<StyleTwin> style_twin_of(std::string_view slug,
-                                       const std::map<std::string_view, std::size_t>& positions);
+std::optional<StyleTwin> style_twin_of(std::string_view slug, const std::map<std::string_view, std::size_t>& positions);
 
 struct CorrectionCounts {
   std::size_t outline_bases = 0;      // bases set by the outline rule

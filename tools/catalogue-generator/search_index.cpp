@@ -68,6 +68,7 @@ std::vector<std::uint16_t> ascending(std::vector<std::uint16_t> list) {
 template <typename Keyed>
 std::string joined_keys(const Keyed& map) {
   std::vector<std::string> keys;
+  keys.reserve(map.size());
   for (const auto& entry : map) keys.push_back(entry.first);
   return joined(keys);
 }
@@ -183,8 +184,8 @@ std::vector<std::string> read_english_words(std::string_view text) {
     if (word.starts_with('#')) continue;
     if (word.size() < kShortestTypoWord ||
         !std::all_of(word.begin(), word.end(), [](char letter) { return letter >= 'a' && letter <= 'z'; })) {
-      throw InputError(line, "a word of " + std::to_string(kShortestTypoWord) +
-                                 " or more lower-case ASCII letters was expected");
+      throw InputError(
+          line, "a word of " + std::to_string(kShortestTypoWord) + " or more lower-case ASCII letters was expected");
     }
     found.emplace_back(word);
   }
@@ -317,8 +318,10 @@ SearchIndex build_search_index(const Catalogue& catalogue, const std::vector<Ico
     typo_words.push_back(word);
   }
   std::vector<std::string> stems;
+  stems.reserve(words.size());
   for (const auto& entry : words) stems.push_back(english_stem(entry.first));
   std::vector<std::uint16_t> stem_order;
+  stem_order.reserve(stems.size());
   for (std::size_t number = 0; number < stems.size(); ++number) stem_order.push_back(small(number, "word number"));
   std::stable_sort(stem_order.begin(), stem_order.end(),
                    [&](std::uint16_t a, std::uint16_t b) { return stems[a] < stems[b]; });
@@ -438,8 +441,8 @@ SearchIndex build_search_index(const Catalogue& catalogue, const std::vector<Ico
   std::size_t entry_number = 0;
   for (const auto& [word, entry] : vocabulary_entries) {
     check(read_vocabulary[entry_number] == word, "vocabulary word " + word);
-    const std::vector<std::size_t> meant = read.list(Section::kVocabularyIconStarts, Section::kVocabularyIcons,
-                                                     entry_number);
+    const std::vector<std::size_t> meant =
+        read.list(Section::kVocabularyIconStarts, Section::kVocabularyIcons, entry_number);
     check(meant.size() == entry->icons.size(), "icons of vocabulary word " + word);
     for (std::size_t i = 0; i < meant.size(); ++i) {
       check(read_slugs.at(meant[i]) == icons[entry->icons[i]].slug, "icon of vocabulary word " + word);

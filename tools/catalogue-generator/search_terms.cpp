@@ -37,8 +37,9 @@ std::optional<std::string> check_category(std::string_view category) {
   }
   for (char c : category) {
     if (!is_alphanumeric(c) && kCategoryPunctuation.find(c) == std::string_view::npos) {
-      return "category " + quoted(category) + " holds a character other than letters, digits, spaces, '/', "
-                                              "'+', '&' and '-'";
+      return "category " + quoted(category) +
+             " holds a character other than letters, digits, spaces, '/', "
+             "'+', '&' and '-'";
     }
   }
   if (!is_alphanumeric(category.front()) || !is_alphanumeric(category.back())) {
@@ -101,14 +102,14 @@ std::vector<IconTerms> read_search_terms(std::string_view text, const std::vecto
 
   std::vector<IconTerms> terms(icons.size());
   std::vector<bool> seen(icons.size(), false);
-  const std::vector<TsvRow> rows = read_rows(
-      text, kSearchTermsHeader, "the four column names slug, base, aliases and categories separated by tabs");
+  const std::vector<TsvRow> rows =
+      read_rows(text, kSearchTermsHeader, "the four column names slug, base, aliases and categories separated by tabs");
   for (const TsvRow& row : rows) {
     const std::size_t position = position_of(row.line, row.fields[0], "slug");
     IconTerms& icon = terms[position];
     if (seen[position]) {
-      throw InputError(row.line, "duplicate slug " + quoted(row.fields[0]) + ", first on line " +
-                                     std::to_string(icon.line));
+      throw InputError(row.line,
+                       "duplicate slug " + quoted(row.fields[0]) + ", first on line " + std::to_string(icon.line));
     }
     seen[position] = true;
     icon.line = row.line;
@@ -137,8 +138,9 @@ std::vector<IconTerms> read_search_terms(std::string_view text, const std::vecto
     std::size_t at = position;
     for (std::size_t steps = 0; terms[at].base != at; ++steps) {
       if (steps == icons.size()) {
-        throw InputError(terms[position].line, "the bases of " + quoted(icons[position].slug) +
-                                                   " go round in a circle and never reach an icon that is its own base");
+        throw InputError(terms[position].line,
+                         "the bases of " + quoted(icons[position].slug) +
+                             " go round in a circle and never reach an icon that is its own base");
       }
       at = terms[at].base;
     }

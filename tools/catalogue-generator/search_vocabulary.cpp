@@ -66,16 +66,16 @@ std::vector<VocabularyEntry> read_vocabulary(std::string_view text, const std::v
 
   std::vector<VocabularyEntry> vocabulary;
   std::map<std::string, std::size_t, std::less<>> lines;
-  for (const TsvRow& row : read_rows(text, kVocabularyHeader,
-                                     "the four column names word, icons, means and reason separated by tabs")) {
+  for (const TsvRow& row :
+       read_rows(text, kVocabularyHeader, "the four column names word, icons, means and reason separated by tabs")) {
     VocabularyEntry& entry = vocabulary.emplace_back();
     entry.line = row.line;
     entry.word = row.fields[0];
     require(row.line, check_word(entry.word));
     if (row.fields[3].empty()) throw InputError(row.line, "word " + quoted(entry.word) + " gives no reason");
     if (auto [first, added] = lines.emplace(entry.word, row.line); !added) {
-      throw InputError(row.line, "word " + quoted(entry.word) + " is given twice, first on line " +
-                                     std::to_string(first->second));
+      throw InputError(
+          row.line, "word " + quoted(entry.word) + " is given twice, first on line " + std::to_string(first->second));
     }
     for (std::string_view slug : entries_of(row.line, row.fields[1], "icons")) {
       const auto found = positions.find(slug);

@@ -72,6 +72,7 @@ void SectionFileWriter::add(std::string_view name, SectionType type, std::string
 
 std::string SectionFileWriter::file(std::string_view stamp_text) const {
   std::vector<std::string_view> names;
+  names.reserve(sections_.size());
   for (const Section& section : sections_) names.push_back(section.name);
   std::string out(stamp_text);
   out += '\0';

@@ -52,9 +52,8 @@ void append_little_endian(std::string& out, std::uint64_t value, std::size_t siz
 template <typename Field>
 Field fitted(std::size_t value, std::string_view file, std::string_view what) {
   if (value > std::numeric_limits<Field>::max()) {
-    throw std::runtime_error(std::string(file) + " does not fit: " + std::string(what) + " " +
-                             std::to_string(value) + " exceeds " +
-                             std::to_string(std::numeric_limits<Field>::max()));
+    throw std::runtime_error(std::string(file) + " does not fit: " + std::string(what) + " " + std::to_string(value) +
+                             " exceeds " + std::to_string(std::numeric_limits<Field>::max()));
   }
   return static_cast<Field>(value);
 }
