@@ -45,7 +45,7 @@ if TYPE_CHECKING:
     from tessivar_kit._catalogue import aliases_of, base_of, categories, categories_of, variants_of
     from tessivar_kit._png import png
     from tessivar_kit._search import SearchResult, search
-    from tessivar_kit._sprite import Sprite
+    from tessivar_kit._render import Sprite
     from tessivar_kit._suggest import suggest
 
     BUILD: Literal["native", "pure"]
@@ -100,7 +100,7 @@ def __getattr__(name: str) -> object:
 
         value = getattr(import_module(f"tessivar_kit.{_LAZY_NAMES[name]}"), name)
     elif name == "Sprite":
-        from tessivar_kit._sprite import Sprite
+        from tessivar_kit._render import Sprite
 
         value = Sprite
     elif name == "BUILD":

@@ -591,7 +591,7 @@ def _run_sprite(arguments: argparse.Namespace) -> int:
 
 
 def _write_sheet(command: str, icons: "Sequence[tessivar.Icon]", output: str, prefix: str) -> None:
-    from tessivar_kit._sprite import Sprite
+    from tessivar_kit._render import Sprite
 
     try:
         sprite = Sprite(prefix=prefix)

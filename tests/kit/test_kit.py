@@ -1,6 +1,8 @@
 """tessivar_kit: render and data_uri, their errors, deprecation, cost and types."""
 
+import ast
 import os
+import pathlib
 import re
 import subprocess
 import sys
@@ -432,6 +434,43 @@ def test_importing_the_kit_imports_only_the_module():
     """)
     result = subprocess.run([sys.executable, "-c", code], capture_output=True, text=True, check=True, timeout=60)
     assert result.stdout == "['tessivar_kit'] ['tessivar_kit.jinja']\n"
+
+
+def _kit_imports(path, modules):
+    """The kit's modules that the file imports, at its top or inside a function; not those only a type checker reads."""
+    found = set()
+    pending = list(ast.parse(path.read_text(encoding="utf-8")).body)
+    while pending:
+        node = pending.pop()
+        if isinstance(node, ast.If) and isinstance(node.test, ast.Name) and node.test.id == "TYPE_CHECKING":
+            pending.extend(node.orelse)
+            continue
+        if isinstance(node, ast.ImportFrom) and node.module == "tessivar_kit":
+            found.update(f"tessivar_kit.{alias.name}" for alias in node.names if f"tessivar_kit.{alias.name}" in modules)
+        elif isinstance(node, ast.ImportFrom) and (node.module or "").startswith("tessivar_kit."):
+            found.add(node.module)
+        elif isinstance(node, ast.Import):
+            found.update(alias.name for alias in node.names if alias.name.startswith("tessivar_kit."))
+        pending.extend(ast.iter_child_nodes(node))
+    return found
+
+
+def test_the_kits_modules_import_each_other_in_no_circle():
+    package = pathlib.Path(tessivar_kit.__file__).parent
+    files = {
+        ".".join(["tessivar_kit", *path.relative_to(package).with_suffix("").parts]).removesuffix(".__init__"): path
+        for path in package.rglob("*.py")
+    }
+    imports = {name: _kit_imports(path, files) - {name} for name, path in files.items()}
+    # Each module's imports, followed to their end, must not lead back to it.
+    for name in files:
+        reached, pending = set(), list(imports[name])
+        while pending:
+            other = pending.pop()
+            if other not in reached:
+                reached.add(other)
+                pending.extend(imports.get(other, ()))
+        assert name not in reached, f"{name} imports itself through {sorted(reached & {n for n in files if name in imports.get(n, ())})}"
 
 
 def test_kit_is_clean_under_strict_mypy(tmp_path):

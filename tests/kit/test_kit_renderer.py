@@ -193,9 +193,9 @@ def test_placeholder_warnings_look_for_the_closest_slugs_only_to_show_them(
 
 
 def test_placeholder_warnings_keep_bounded_memory_however_many_slugs(suggestions_counted, monkeypatch):
-    from tessivar_kit import _search
+    from tessivar_kit import _suggest
 
-    monkeypatch.setattr(_search, "did_you_mean", lambda slug: "")  # the closest slugs are not what is measured
+    monkeypatch.setattr(_suggest, "did_you_mean", lambda slug: "")  # the closest slugs are not what is measured
     renderer = Renderer(missing="placeholder")
     registry = globals().setdefault("__warningregistry__", {})
     before = len(registry)

@@ -24,7 +24,7 @@ from django import template  # type: ignore[import-untyped]
 
 from tessivar_kit import _django
 from tessivar_kit._lookup import UnknownIcon
-from tessivar_kit._sprite import Sprite
+from tessivar_kit._render import Sprite
 
 TYPE_CHECKING = False
 if TYPE_CHECKING:
