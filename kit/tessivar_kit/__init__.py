@@ -44,8 +44,8 @@ if TYPE_CHECKING:
 
     from tessivar_kit._catalogue import aliases_of, base_of, categories, categories_of, variants_of
     from tessivar_kit._png import png
-    from tessivar_kit._search import SearchResult, search
     from tessivar_kit._render import Sprite
+    from tessivar_kit._search import SearchResult, search
     from tessivar_kit._suggest import suggest
 
     BUILD: Literal["native", "pure"]

@@ -40,8 +40,7 @@ _TAG_STARTS = frozenset({"block_begin", "linestatement_begin"})
 
 
 def _kit_functions() -> "frozenset[Callable[..., Any]]":
-    from tessivar_kit._render import Renderer
-    from tessivar_kit._render import Sprite
+    from tessivar_kit._render import Renderer, Sprite
 
     return frozenset({Renderer.render, Renderer.data_uri, Sprite.use})
 

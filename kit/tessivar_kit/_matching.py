@@ -69,9 +69,11 @@ class WordMatch:
         "_levels",
         "_meant",
         "_named",
+        "_points",
         "_sets",
         "_stemmed",
         "_whole",
+        "in_order",
         "word",
     )
 
@@ -93,6 +95,10 @@ class WordMatch:
         self._sets: list[set[int]] = []
         self._levels: dict[int, int] | None = None
         self._heads: frozenset[str] | None = None
+        self._points: dict[int, int] | None = None
+        # The icons it matches at each level exactly, in the order a query of
+        # this word alone ranks them; filled in by the search.
+        self.in_order: dict[int, list[int]] = {}
 
     def size(self) -> int:
         """About how many icons the word matches, known without collecting them: its weight is the rarer, the fewer."""
@@ -107,13 +113,26 @@ class WordMatch:
         """How much the word counts beside others: the number of bits of the icons there are per icon it matches."""
         return (icons // max(1, self.size())).bit_length()
 
+    def points(self, icons: int) -> dict[int, int]:
+        """What the word adds to the score of each icon it matches: its level's points times its weight."""
+        if self._points is None:
+            weight = self.weight(icons)
+            self._points = {rank: POINTS[level] * weight for rank, level in self.levels().items()}
+        return self._points
+
     def upto(self, level: int) -> set[int]:
         """The icons the word matches at `level` or better."""
-        while len(self._sets) <= level:
-            found = set(self._sets[-1]) if self._sets else set()
-            found.update(*self.sources(len(self._sets)))
-            self._sets.append(found)
-        return self._sets[level]
+        sets = self._sets
+        if len(sets) <= level:
+            # Searches in other threads may share this match: each extends a
+            # copy of its sets and puts it in place whole.
+            sets = list(sets)
+            while len(sets) <= level:
+                found = set(sets[-1]) if sets else set()
+                found.update(*self.sources(len(sets)))
+                sets.append(found)
+            self._sets = sets
+        return sets[level]
 
     def levels(self) -> dict[int, int]:
         """Every icon the word matches, with its best level."""

@@ -14,7 +14,6 @@ if TYPE_CHECKING:
 
     from htmltools import HTML
 
-
     _Text = TypeVar("_Text", bound=str)
 
 __all__ = ["IconMarkup", "Renderer", "Sprite", "UnknownIconWarning", "data_uri", "render"]
@@ -766,7 +765,7 @@ class Sprite:
 
     >>> sprite = Sprite()
     >>> sprite.use("cog", title="Settings")
-    '<svg width="24" height="24" fill="currentColor" role="img"><title>Settings</title><use href="#tessivar-cog"/></svg>'
+    '<svg width="24" height="24" ... role="img"><title>Settings</title><use href="#tessivar-cog"/></svg>'
     >>> sprite.sheet()
     '<svg ... aria-hidden="true"><symbol id="tessivar-cog" viewBox="0 0 24 24"><path .../></symbol></svg>'
 

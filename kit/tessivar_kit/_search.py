@@ -34,7 +34,6 @@ from tessivar_kit._index import words_of
 from tessivar_kit._matching import (
     CATEGORY_WORD,
     LEVELS,
-    POINTS,
     WHOLE_WORD,
     WIDEST,
     WordMatch,
@@ -92,6 +91,13 @@ STOP_WORDS = frozenset(
 MOST_WORDS = 8
 # Ordering fewer icons than this by a key per icon is cheaper than by sets.
 FEW_TO_ORDER = 12
+# How many words' matches are kept for later queries; when there are more,
+# it starts again. A few megabytes at most, when every one is a word's first
+# letter or two, which match nearly every icon.
+MOST_MATCHES_KEPT = 64
+
+_MATCHES: "dict[tuple[str | int, ...], WordMatch]" = {}
+_matches_of: "_index.SearchIndex | None" = None
 
 
 class SearchResult(list[tessivar.Icon]):
@@ -179,7 +185,7 @@ def search(query: str, *, limit: int = 20, deprecated: bool = False, category: s
     allowed = _Allowed(index, deprecated, category, author_words)
     understood = _Query(index, words, allowed)
     ranks = understood.ranked(limit)
-    found = SearchResult((index.icon(rank) for rank in ranks), query)
+    found = SearchResult(map(index.icon, ranks), query)
     found.corrected = understood.corrected()
     found.left_out = understood.left_out(ranks[0]) if ranks else None
     if not deprecated:
@@ -298,7 +304,7 @@ class _Query:
     def match(self, word: str) -> WordMatch:
         found = self.matches.get(word)
         if found is None:
-            found = self.matches[word] = WordMatch(self.index, word, self.stemmed.get(word, ()))
+            found = self.matches[word] = _word_match(self.index, word, self.stemmed.get(word, []))
         return found
 
     def ranked(self, limit: int) -> list[int]:
@@ -335,10 +341,26 @@ class _Query:
             break
 
         matches = [self.match(word) for word in self.words]
+        if len(matches) == 1 and not self.filler_words:
+            # One word: its levels are its scores, taken best first until
+            # there are enough. Without filler words the order within a
+            # level is the word's own, so it is kept with its matches.
+            match = matches[0]
+            excluded, required = allowed.excluded, allowed.required
+            for level in LEVELS:
+                in_order = match.in_order.get(level)
+                if in_order is None:
+                    better = match.upto(level - 1) if level else set()
+                    in_order = match.in_order[level] = self._order(matches)(match.upto(level) - better)
+                for rank in in_order:
+                    if rank not in seen and rank not in excluded and (required is None or rank in required):
+                        seen.add(rank)
+                        found.append(rank)
+                        if len(found) >= limit:
+                            return found
+            return found
         order = self._order(matches)
         if len(matches) == 1:
-            # One word: its levels are its scores, taken best first until
-            # there are enough.
             match = matches[0]
             for level in LEVELS:
                 new = allowed.keep(match.upto(level) - seen)
@@ -347,8 +369,7 @@ class _Query:
                 if len(found) >= limit:
                     break
             return found[:limit]
-        from collections import Counter
-        from itertools import chain
+        from itertools import repeat
 
         # The index's words that a word of the query matches (at any level but
         # a category's), and the style words, which change no slug's meaning.
@@ -356,29 +377,22 @@ class _Query:
         for match in matches:
             covered.update(match.covered())
 
+        is_covered, icon_words = covered.__contains__, index.icon_words
+
         def uncovered(rank: int) -> int:
             """How many words of the slug, style words aside, no word of the query matches."""
-            return sum(number not in covered for number in index.icon_words(rank)[0])
+            words = icon_words(rank)[0]
+            return len(words) - sum(map(is_covered, words))
 
-        levels = [match.levels() for match in matches]
-        weighed = [(own.get, match.weight(len(index.slugs))) for own, match in zip(levels, matches, strict=True)]
+        points = [match.points(len(index.slugs)) for match in matches]
 
-        def score(rank: int) -> int:
-            total = 0
-            for level_of, weight in weighed:
-                level = level_of(rank)
-                if level is not None:
-                    total += POINTS[level] * weight
-            return total
-
-        # A category says little about an icon: a word that only its
-        # category matches adds to its score but not to the words it matches.
-        counts = Counter(chain.from_iterable(levels))
-        counts.subtract(rank for own in levels for rank, level in own.items() if level == CATEGORY_WORD)
-        for count in sorted(set(counts.values()), reverse=True):
-            group = allowed.keep({rank for rank, matched in counts.items() if matched == count} - seen)
-            scores = {rank: score(rank) for rank in group}
-            by_score = sorted(group, key=scores.__getitem__, reverse=True)
+        def take(group: set[int]) -> bool:
+            """Adds the best of icons that match equally many words, by score; whether there are enough now."""
+            members = list(allowed.keep(group - seen))
+            # Each icon's score, summed over the words by map and zip rather than per icon.
+            totals = map(sum, zip(*(map(own.get, members, repeat(0)) for own in points), strict=True))
+            scores = dict(zip(members, totals, strict=True))
+            by_score = sorted(members, key=scores.__getitem__, reverse=True)
             # Only as many icons of equal score as are needed get ordered
             # among themselves.
             at = 0
@@ -386,13 +400,26 @@ class _Query:
                 end = at + 1
                 while end < len(by_score) and scores[by_score[end]] == scores[by_score[at]]:
                     end += 1
-                ordered = order(set(by_score[at:end]))
-                ordered.sort(key=uncovered)
-                found.extend(ordered)
+                found.extend(_fewest_uncovered(order(set(by_score[at:end])), uncovered, limit - len(found)))
                 at = end
-            seen.update(group)
-            if len(found) >= limit:
-                break
+            seen.update(members)
+            return len(found) >= limit
+
+        # A category says little about an icon: a word that only its
+        # category matches adds to its score but not to the words it matches.
+        matched = [match.upto(CATEGORY_WORD - 1) for match in matches]
+        # Icons that match every word are found without counting.
+        every = set.intersection(*matched)
+        if every and take(every):
+            return found[:limit]
+        from collections import Counter
+        from itertools import chain
+
+        counts = Counter(chain.from_iterable(matched))
+        for count in sorted(set(counts.values()) - {len(matches)}, reverse=True):
+            if take({rank for rank, matched in counts.items() if matched == count}):
+                return found[:limit]
+        take(set().union(*(match.upto(WIDEST) for match in matches)) - counts.keys())
         return found[:limit]
 
     def _phrases(self) -> list[str]:
@@ -446,6 +473,41 @@ class _Query:
         for word in self.words:
             matched |= self.match(word).upto(WIDEST)
         return self.allowed.hidden(matched)
+
+
+def _fewest_uncovered(ordered: list[int], uncovered: "Callable[[int], int]", needed: int) -> list[int]:
+    """The icons ordered by how many of their slug's words are uncovered, in
+    their order among equals; when enough of the first cover every word,
+    just those, without counting the rest."""
+    counted = []
+    whole = []
+    for rank in ordered:
+        count = uncovered(rank)
+        counted.append(count)
+        if not count:
+            whole.append(rank)
+            if len(whole) == needed:
+                return whole
+    by_count = dict(zip(ordered, counted, strict=True))
+    ordered.sort(key=by_count.__getitem__)
+    return ordered
+
+
+def _word_match(index: "_index.SearchIndex", word: str, stemmed: list[int]) -> WordMatch:
+    """The word's matches, kept for the next queries that have the word: a
+    match is the same for every query, and collecting its icons is most of
+    what a short query costs."""
+    global _matches_of
+    if _matches_of is not index:
+        _MATCHES.clear()
+        _matches_of = index
+    key: tuple[str | int, ...] = (word, *stemmed)
+    found = _MATCHES.get(key)
+    if found is None:
+        if len(_MATCHES) >= MOST_MATCHES_KEPT:
+            _MATCHES.clear()
+        found = _MATCHES[key] = WordMatch(index, word, stemmed)
+    return found
 
 
 def _category_number(index: "_index.SearchIndex", category: object) -> int:

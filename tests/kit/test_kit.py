@@ -446,7 +446,9 @@ def _kit_imports(path, modules):
             pending.extend(node.orelse)
             continue
         if isinstance(node, ast.ImportFrom) and node.module == "tessivar_kit":
-            found.update(f"tessivar_kit.{alias.name}" for alias in node.names if f"tessivar_kit.{alias.name}" in modules)
+            found.update(
+                f"tessivar_kit.{alias.name}" for alias in node.names if f"tessivar_kit.{alias.name}" in modules
+            )
         elif isinstance(node, ast.ImportFrom) and (node.module or "").startswith("tessivar_kit."):
             found.add(node.module)
         elif isinstance(node, ast.Import):
@@ -470,7 +472,9 @@ def test_the_kits_modules_import_each_other_in_no_circle():
             if other not in reached:
                 reached.add(other)
                 pending.extend(imports.get(other, ()))
-        assert name not in reached, f"{name} imports itself through {sorted(reached & {n for n in files if name in imports.get(n, ())})}"
+        assert name not in reached, (
+            f"{name} imports itself through {sorted(reached & {n for n in files if name in imports.get(n, ())})}"
+        )
 
 
 def test_kit_is_clean_under_strict_mypy(tmp_path):

@@ -391,3 +391,47 @@ def test_a_megabyte_of_text_is_refused_or_answered(text):
         tessivar_kit.search(text)
     assert tessivar_kit.suggest(text) == []
     assert str(tessivar_kit.UnknownIcon(text)).startswith("unknown icon ")
+
+
+# Queries that share words, with and without filler words, style words and
+# options, so that what one leaves behind is what the next one finds.
+SHARED_WORD_QUERIES = [
+    ("zoom", {}),
+    ("zoom in", {}),
+    ("in", {}),
+    ("a", {}),
+    ("ar", {}),
+    ("arrow", {}),
+    ("arrow", {"deprecated": True}),
+    ("arrow", {"category": "Arrow", "limit": 50}),
+    ("arrow up", {}),
+    ("up arrow", {}),
+    ("arrow up with a circle", {}),
+    ("account outline", {}),
+    ("account", {"limit": 200}),
+    ("circle with a check mark", {}),
+    ("check", {}),
+    ("cloud with an arrow up", {}),
+]
+
+
+def test_a_search_answers_the_same_whatever_came_before_and_in_any_thread():
+    from concurrent.futures import ThreadPoolExecutor
+
+    from tessivar_kit import _search
+
+    def answer(case):
+        query, options = case
+        found = tessivar_kit.search(query, **options)
+        return slugs(found), found.corrected, found.left_out, found.hidden_deprecated
+
+    alone = []
+    for case in SHARED_WORD_QUERIES:
+        _search._MATCHES.clear()
+        alone.append(answer(case))
+    _search._MATCHES.clear()
+    assert [answer(case) for case in reversed(SHARED_WORD_QUERIES)] == alone[::-1]
+    assert [answer(case) for case in SHARED_WORD_QUERIES] == alone
+    _search._MATCHES.clear()
+    with ThreadPoolExecutor(8) as pool:
+        assert list(pool.map(answer, SHARED_WORD_QUERIES * 8)) == alone * 8
