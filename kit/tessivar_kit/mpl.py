@@ -11,6 +11,9 @@ For the icon as a picture on a plot, `png` gives an image for
 Needs the `plot` extra: pip install 'tessivar[plot]'.
 """
 
+import re
+from math import acos, cos, degrees, radians, sin, sqrt
+
 import tessivar
 from tessivar_kit._lookup import find, warn_deprecated
 from tessivar_kit._render import BODY_AFTER, BODY_START
@@ -18,17 +21,12 @@ from tessivar_kit._render import BODY_AFTER, BODY_START
 try:
     import numpy
     from matplotlib.path import Path
-    from svg.path import Arc, Close, CubicBezier, Line, Move, QuadraticBezier, parse_path
 except ImportError as error:
     raise ModuleNotFoundError(
-        f"tessivar_kit.mpl needs matplotlib and svg.path, which the extra 'tessivar[plot]' installs: "
+        f"tessivar_kit.mpl needs matplotlib, which the extra 'tessivar[plot]' installs: "
         f"pip install 'tessivar[plot]' ({error})",
         name=error.name,
     ) from None
-
-TYPE_CHECKING = False
-if TYPE_CHECKING:
-    from typing import Any
 
 __all__ = ["marker"]
 
@@ -39,6 +37,17 @@ _MOVETO, _LINETO, _CURVE3, _CURVE4, _CLOSEPOLY = (
 _PATH_DATA = ' d="'
 # Each icon's path, made once: a plot asks for the same few markers again and again.
 _MARKERS: dict[str, Path] = {}
+# SVG path data: a command letter and its arguments, numbers that need no
+# separator where a sign or a second point tells where one ends.
+_COMMAND = re.compile(r"([MmZzLlHhVvCcSsQqTtAa])([^MmZzLlHhVvCcSsQqTtAa]*)")
+_NUMBER = r"[-+]?(?:\d+\.?\d*|\.\d+)(?:[eE][-+]?\d+)?"
+_NUMBERS = re.compile(_NUMBER)
+# An arc's flags are one digit each, which may run into what follows ("011 1").
+_SEPARATOR = r"[\s,]*"
+_ARC = re.compile(
+    _SEPARATOR + _SEPARATOR.join([f"({_NUMBER})"] * 3 + ["([01])"] * 2 + [f"({_NUMBER})"] * 2) + _SEPARATOR
+)
+_ARGUMENTS = {"M": 2, "L": 2, "H": 1, "V": 1, "C": 6, "S": 4, "Q": 4, "T": 2, "A": 7, "Z": 0}
 
 
 def marker(icon: tessivar.Icon | str) -> Path:
@@ -67,34 +76,63 @@ def _outline(svg: str) -> Path:
     data = svg[data_start : svg.index('"', data_start)]
     points: list[complex] = [complex(0, 2 * _HALF_BOX), complex(2 * _HALF_BOX, 0)]
     codes: list[int] = [_MOVETO, _MOVETO]
-    subpath_start = 0j
-    segment: Any
-    for segment in parse_path(data):
-        # By exact type: the segments' classes are abstract base classes, whose isinstance is slow.
-        kind = type(segment)
-        if kind is Move:
-            subpath_start = segment.end
-            points.append(segment.end)
-            codes.append(_MOVETO)
-        elif kind is Close:
+    current = subpath_start = control = 0j
+    # The command before, for the control point that S and T reflect.
+    previous = "M"
+    for letter, text in _COMMAND.findall(data):
+        command = letter.upper()
+        relative = letter != command
+        if command == "Z":
             points.append(subpath_start)
             codes.append(_CLOSEPOLY)
-        elif kind is CubicBezier:
-            points += (segment.control1, segment.control2, segment.end)
-            codes += (_CURVE4, _CURVE4, _CURVE4)
-        elif kind is QuadraticBezier:
-            points += (segment.control, segment.end)
-            codes += (_CURVE3, _CURVE3)
-        elif kind is Arc and hasattr(segment, "center"):
-            curve = _arc(segment)
-            points += curve
-            codes += [_CURVE4] * len(curve)
-        elif kind is Line or kind is Arc:
-            # An arc without a centre has no radius or no length: SVG draws it as a line.
-            points.append(segment.end)
-            codes.append(_LINETO)
-        else:
-            raise TypeError(f"unexpected path segment {segment!r}")
+            current = subpath_start
+            previous = command
+            continue
+        for values in _arguments(command, text):
+            origin = current if relative else 0j
+            if command == "M":
+                current = subpath_start = origin + complex(values[0], values[1])
+                points.append(current)
+                codes.append(_MOVETO)
+                # Further pairs after a move are lines.
+                command = "L"
+                previous = "M"
+                continue
+            if command == "L":
+                current = origin + complex(values[0], values[1])
+            elif command == "H":
+                current = complex(values[0] + (current.real if relative else 0), current.imag)
+            elif command == "V":
+                current = complex(current.real, values[0] + (current.imag if relative else 0))
+            elif command in "CS":
+                # S gives the second control point and the end; C the first before them.
+                rest = values[-4:]
+                if command == "C":
+                    first = origin + complex(values[0], values[1])
+                else:
+                    first = 2 * current - control if previous in "CS" else current
+                control = origin + complex(rest[0], rest[1])
+                current = origin + complex(rest[2], rest[3])
+                points += (first, control, current)
+                codes += (_CURVE4, _CURVE4, _CURVE4)
+            elif command in "QT":
+                if command == "Q":
+                    control = origin + complex(values[0], values[1])
+                else:
+                    control = 2 * current - control if previous in "QT" else current
+                current = origin + complex(values[-2], values[-1])
+                points += (control, current)
+                codes += (_CURVE3, _CURVE3)
+            else:
+                end = origin + complex(values[5], values[6])
+                curve = _arc(current, end, values)
+                current = end
+                points += curve
+                codes += [_CURVE4] * len(curve) if len(curve) > 1 else [_LINETO]
+            if command in "LHV":
+                points.append(current)
+                codes.append(_LINETO)
+            previous = command
     vertices = numpy.empty((len(points), 2))
     complex_points = numpy.array(points)
     # The icon's box, 0 to 24 with y downwards, becomes -1 to 1 with y upwards.
@@ -103,17 +141,72 @@ def _outline(svg: str) -> Path:
     return Path(vertices, numpy.array(codes, dtype=Path.code_type), readonly=True)
 
 
-def _arc(arc: Arc) -> list[complex]:
-    """The arc as cubic Béziers: the points after its start, three a curve."""
-    turn = arc.delta
-    first, last = (arc.theta, arc.theta + turn) if turn >= 0 else (arc.theta + turn, arc.theta)
+def _arguments(command: str, text: str) -> list[list[float]]:
+    """The command's arguments, as many at a time as one of its segments takes."""
+    if command == "A":
+        found = []
+        at = 0
+        while at < len(text):
+            matched = _ARC.match(text, at)
+            if matched is None:
+                if text[at:].strip(" \t\r\n,"):
+                    raise ValueError(f"unreadable path data: arc arguments {text[at:]!r}")
+                break
+            found.append([float(value) for value in matched.groups()])
+            at = matched.end()
+        return found
+    numbers = [float(value) for value in _NUMBERS.findall(text)]
+    size = _ARGUMENTS[command]
+    if not numbers or len(numbers) % size:
+        raise ValueError(f"unreadable path data: {command} takes its numbers {size} at a time, not {len(numbers)}")
+    return [numbers[at : at + size] for at in range(0, len(numbers), size)]
+
+
+def _arc(start: complex, end: complex, values: list[float]) -> list[complex]:
+    """The arc as cubic Béziers, the points after its start, three a curve;
+    or its end alone, for a line, when it has no radius or no length.
+
+    The arc's centre and angles come from its end points as the SVG
+    specification's implementation notes (F.6.5) derive them, radii too small
+    to reach the end scaled up.
+    """
+    radius_x, radius_y, rotation, large, sweep = abs(values[0]), abs(values[1]), values[2], values[3], values[4]
+    if start == end or not radius_x or not radius_y:
+        return [end]
+    cos_r, sin_r = cos(radians(rotation)), sin(radians(rotation))
+    half_x, half_y = (start.real - end.real) / 2, (start.imag - end.imag) / 2
+    x1 = cos_r * half_x + sin_r * half_y
+    y1 = -sin_r * half_x + cos_r * half_y
+    scale = (x1 * x1) / (radius_x * radius_x) + (y1 * y1) / (radius_y * radius_y)
+    if scale > 1:
+        radius_x *= sqrt(scale)
+        radius_y *= sqrt(scale)
+    rx2, ry2 = radius_x * radius_x, radius_y * radius_y
+    t1, t2 = rx2 * y1 * y1, ry2 * x1 * x1
+    factor = sqrt(abs((rx2 * ry2 - t1 - t2) / (t1 + t2)))
+    if large == sweep:
+        factor = -factor
+    cx1, cy1 = factor * radius_x * y1 / radius_y, -factor * radius_y * x1 / radius_x
+    center = complex(
+        (cos_r * cx1 - sin_r * cy1) + (start.real + end.real) / 2,
+        (sin_r * cx1 + cos_r * cy1) + (start.imag + end.imag) / 2,
+    )
+    ux, uy = (x1 - cx1) / radius_x, (y1 - cy1) / radius_y
+    vx, vy = (-x1 - cx1) / radius_x, (-y1 - cy1) / radius_y
+    theta = degrees(acos(ux / sqrt(ux * ux + uy * uy)))
+    theta = (-theta if uy < 0 else theta) % 360
+    cosine = (ux * vx + uy * vy) / sqrt((ux * ux + uy * uy) * (vx * vx + vy * vy))
+    turn = degrees(acos(min(1.0, max(-1.0, cosine))))
+    turn = (-turn if ux * vy - uy * vx < 0 else turn) % 360
+    if not sweep:
+        turn -= 360
+    first, last = (theta, theta + turn) if turn >= 0 else (theta + turn, theta)
     unit = numpy.asarray(Path.arc(first, last).vertices)
     unit = unit[1:] if turn >= 0 else unit[::-1][1:]
-    # The unit circle's arc, stretched to the arc's radii, turned by its rotation, moved to its centre.
-    scale = arc.radius_scale
-    turned = numpy.exp(1j * numpy.radians(arc.rotation))
-    points = (unit[:, 0] * (arc.radius.real * scale) + 1j * unit[:, 1] * (arc.radius.imag * scale)) * turned
-    curve: list[complex] = (points + arc.center).tolist()
+    # The unit circle's arc, stretched to the radii, turned by the rotation, moved to the centre.
+    turned = complex(cos_r, sin_r)
+    points = (unit[:, 0] * radius_x + 1j * unit[:, 1] * radius_y) * turned
+    curve: list[complex] = (points + center).tolist()
     # The curve's last point is the arc's end, within rounding: the path continues from there.
-    curve[-1] = arc.end
+    curve[-1] = end
     return curve

@@ -7,7 +7,6 @@ import pytest
 
 numpy = pytest.importorskip("numpy")
 matplotlib = pytest.importorskip("matplotlib")
-pytest.importorskip("svg.path")
 from matplotlib.backends.backend_agg import FigureCanvasAgg  # noqa: E402
 from matplotlib.figure import Figure  # noqa: E402
 from matplotlib.markers import MarkerStyle  # noqa: E402
@@ -82,11 +81,44 @@ def test_a_sample_draws_as_resvg_draws_the_svg(icons):
 def test_arcs_turn_the_way_the_svg_says():
     # A half disc below the line y = 12 (y downwards), then one above: swept either way.
     for data, below in [("M6 12A6 6 0 0 0 18 12Z", True), ("M6 12A6 6 0 0 1 18 12Z", False)]:
-        path = mpl._outline(
-            f'<svg xmlns="http://www.w3.org/2000/svg" id="x" viewBox="0 0 24 24"><path d="{data}"/></svg>'
-        )
+        path = outline(data)
         lowest = path.vertices[2:, 1].min()
         assert bool(lowest < -0.4) is below, data
+
+
+def outline(data):
+    return mpl._outline(f'<svg xmlns="http://www.w3.org/2000/svg" id="x" viewBox="0 0 24 24"><path d="{data}"/></svg>')
+
+
+@pytest.mark.parametrize(
+    "data, same_as",
+    [
+        ("M2 2 4 4", "M2 2L4 4"),  # pairs after a move are lines
+        ("m2 2 2 2l1 1", "M2 2L4 4L5 5"),
+        ("M2 2h2v2H1V1", "M2 2L4 2L4 4L1 4L1 1"),
+        ("M2 2C3 3 4 4 5 5S7 7 8 8", "M2 2C3 3 4 4 5 5C6 6 7 7 8 8"),  # the control point reflected
+        ("M2 2L5 5S7 7 8 8", "M2 2L5 5C5 5 7 7 8 8"),  # nothing to reflect after a line
+        ("M2 2Q3 3 4 4T6 6", "M2 2Q3 3 4 4Q5 5 6 6"),
+        ("M2 2q1 1 2 2t2 2", "M2 2Q3 3 4 4Q5 5 6 6"),
+        ("M1.5.5-1-2e0", "M1.5 0.5L-1 -2"),  # signs and second points end numbers
+        ("M6 12a6,6 0 0012,0", "M6 12A6 6 0 0 0 18 12"),  # an arc's flags may run into its end point
+        ("M6 12A0 6 0 0 0 18 12", "M6 12L18 12"),  # an arc without a radius is a line
+        ("M4 4L8 4ZL8 8", "M4 4L8 4ZM4 4L8 8"),  # after Z the next command starts at the subpath's start
+    ],
+)
+def test_path_data_is_read_as_svg_reads_it(data, same_as):
+    found, expected = outline(data), outline(same_as)
+    # A closed subpath's restart is implied, not a vertex.
+    if "ZL" in data:
+        expected = Path(numpy.delete(expected.vertices, -2, axis=0), numpy.delete(expected.codes, -2))
+    assert list(found.codes) == list(expected.codes)
+    assert numpy.allclose(found.vertices, expected.vertices)
+
+
+@pytest.mark.parametrize("data", ["M1 2 3", "M1 2C1 2 3", "M1 2A1 1 0 2 0 3 3", "M1 2A1 1 0 0 0 3"])
+def test_unreadable_path_data_is_a_value_error(data):
+    with pytest.raises(ValueError, match="unreadable path data"):
+        outline(data)
 
 
 def test_the_marker_is_centred_and_sized_as_matplotlibs_own(icons):

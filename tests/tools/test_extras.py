@@ -7,7 +7,7 @@ import sys
 
 import pytest
 
-EXTRAS = {"png": {"resvg-py"}, "qt": {"pyside6-essentials"}, "plot": {"matplotlib", "svg-path"}}
+EXTRAS = {"png": {"resvg-py"}, "qt": {"pyside6-essentials"}, "plot": {"matplotlib"}}
 
 
 def test_each_extra_installs_only_what_its_adapter_needs():
@@ -24,8 +24,8 @@ def test_each_extra_installs_only_what_its_adapter_needs():
     ("blocked", "statement", "message"),
     [
         ("PySide6", "import tessivar_kit.qt", "tessivar_kit.qt needs PySide6, which the extra 'tessivar[qt]' installs"),
-        ("matplotlib", "import tessivar_kit.mpl", "tessivar_kit.mpl needs matplotlib and svg.path, which the extra"),
-        ("svg", "from tessivar_kit import mpl", "pip install 'tessivar[plot]'"),
+        ("matplotlib", "import tessivar_kit.mpl", "tessivar_kit.mpl needs matplotlib, which the extra"),
+        ("numpy", "from tessivar_kit import mpl", "pip install 'tessivar[plot]'"),
     ],
 )
 def test_a_missing_extra_is_named(blocked, statement, message):
