@@ -269,6 +269,14 @@ class SearchIndex:
             )
         return found
 
+    def slug_words(self, ranks: "Sequence[int]") -> "list[list[int]]":
+        """The word numbers of each icon's slug, as `icon_words` gives them."""
+        known = self._icon_words
+        for rank in ranks:
+            if rank not in known:
+                self.icon_words(rank)
+        return [known[rank][0] for rank in ranks]
+
     def longest_name(self) -> int:
         """The length of the longest slug or alias."""
         if self._longest_name is None:

@@ -369,6 +369,7 @@ class _Query:
                 if len(found) >= limit:
                     break
             return found[:limit]
+        from bisect import bisect_right
         from itertools import repeat
 
         # The index's words that a word of the query matches (at any level but
@@ -377,30 +378,41 @@ class _Query:
         for match in matches:
             covered.update(match.covered())
 
-        is_covered, icon_words = covered.__contains__, index.icon_words
+        is_covered = covered.__contains__
 
-        def uncovered(rank: int) -> int:
-            """How many words of the slug, style words aside, no word of the query matches."""
-            words = icon_words(rank)[0]
-            return len(words) - sum(map(is_covered, words))
+        def fewest_uncovered(ordered: list[int]) -> list[int]:
+            """The icons by how many words of their slug, style words aside, no word of the query matches, in their
+            order among equals."""
+            counts = [len(words) - sum(map(is_covered, words)) for words in index.slug_words(ordered)]
+            if not any(counts):
+                return ordered
+            by_count = dict(zip(ordered, counts, strict=True))
+            return sorted(ordered, key=by_count.__getitem__)
 
-        points = [match.points(len(index.slugs)) for match in matches]
+        # What each word adds to the score of each icon it matches.
+        gets = [match.points(len(index.slugs)).get for match in matches]
+
+        def scored(members: list[int]) -> dict[int, int]:
+            """Each icon's score; for two words, the commonest case, without a sum per icon."""
+            if len(gets) == 2:
+                first, second = gets
+                return {rank: first(rank, 0) + second(rank, 0) for rank in members}
+            totals = map(sum, zip(*(map(get, members, repeat(0)) for get in gets), strict=True))
+            return dict(zip(members, totals, strict=True))
 
         def take(group: set[int]) -> bool:
             """Adds the best of icons that match equally many words, by score; whether there are enough now."""
             members = list(allowed.keep(group - seen))
-            # Each icon's score, summed over the words by map and zip rather than per icon.
-            totals = map(sum, zip(*(map(own.get, members, repeat(0)) for own in points), strict=True))
-            scores = dict(zip(members, totals, strict=True))
+            scores = scored(members)
             by_score = sorted(members, key=scores.__getitem__, reverse=True)
             # Only as many icons of equal score as are needed get ordered
-            # among themselves.
+            # among themselves; each run of equal scores ends where a
+            # search of the scores, lowest first, says.
+            lowest_first = [-scores[rank] for rank in by_score]
             at = 0
             while at < len(by_score) and len(found) < limit:
-                end = at + 1
-                while end < len(by_score) and scores[by_score[end]] == scores[by_score[at]]:
-                    end += 1
-                found.extend(_fewest_uncovered(order(set(by_score[at:end])), uncovered, limit - len(found)))
+                end = bisect_right(lowest_first, lowest_first[at], at)
+                found.extend(fewest_uncovered(order(set(by_score[at:end]))))
                 at = end
             seen.update(members)
             return len(found) >= limit
@@ -411,6 +423,12 @@ class _Query:
         # Icons that match every word are found without counting.
         every = set.intersection(*matched)
         if every and take(every):
+            return found[:limit]
+        if len(matched) == 2:
+            # Of two words, the icons that match one of them.
+            if take(matched[0] ^ matched[1]):
+                return found[:limit]
+            take(set().union(*(match.upto(WIDEST) for match in matches)) - matched[0] - matched[1])
             return found[:limit]
         from collections import Counter
         from itertools import chain
@@ -473,24 +491,6 @@ class _Query:
         for word in self.words:
             matched |= self.match(word).upto(WIDEST)
         return self.allowed.hidden(matched)
-
-
-def _fewest_uncovered(ordered: list[int], uncovered: "Callable[[int], int]", needed: int) -> list[int]:
-    """The icons ordered by how many of their slug's words are uncovered, in
-    their order among equals; when enough of the first cover every word,
-    just those, without counting the rest."""
-    counted = []
-    whole = []
-    for rank in ordered:
-        count = uncovered(rank)
-        counted.append(count)
-        if not count:
-            whole.append(rank)
-            if len(whole) == needed:
-                return whole
-    by_count = dict(zip(ordered, counted, strict=True))
-    ordered.sort(key=by_count.__getitem__)
-    return ordered
 
 
 def _word_match(index: "_index.SearchIndex", word: str, stemmed: list[int]) -> WordMatch:
