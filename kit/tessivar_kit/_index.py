@@ -122,7 +122,10 @@ class SearchIndex:
         self.words = text("words")
         self.stems = text("stems")
         self.stem_order = u16("stem_order")
-        self.real_words = text("real_words")
+        # Only a word that may be a typo is looked up among the common
+        # English words, so they are split into a list when first needed.
+        self._real_words_text = typed("real_words", _section_file.TEXT)
+        self._real_words: list[str] | None = None
         icons, words = len(self.slugs), len(self.words)
         self.author_of = u16("author_of")
         self.deprecated = frozenset(u16("deprecated"))
@@ -175,7 +178,7 @@ class SearchIndex:
         ]:
             if not _section_file.all_below(by_name[name], limit):
                 raise self.damaged(f"{name} points past the {limit} entries it numbers")
-        self.rank_of = {slug: rank for rank, slug in enumerate(self.slugs)}
+        self.rank_of = dict(zip(self.slugs, range(icons), strict=True))
         self.shortest_typo_word = int(self.parameters["shortest_typo_word"])
         self.two_typos_from = int(self.parameters["two_typos_from"])
         self.longest_word = int(self.parameters["longest_word"])
@@ -267,6 +270,18 @@ class SearchIndex:
                     for word in words_of(self.categories[category])
                 ],
             )
+        return found
+
+    @property
+    def real_words(self) -> list[str]:
+        """The common English words, sorted: none of them is taken for a typo."""
+        found = self._real_words
+        if found is None:
+            section = self._real_words_text
+            try:
+                found = self._real_words = str(section, "utf-8").split("\n") if section else []
+            except UnicodeDecodeError as error:
+                raise self.damaged(f"UnicodeDecodeError: {error}") from None
         return found
 
     def slug_words(self, ranks: "Sequence[int]") -> "list[list[int]]":
