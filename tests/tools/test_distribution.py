@@ -93,10 +93,16 @@ KIT_SOURCES = sorted(
 KIT_FILES = [*KIT_SOURCES, "tessivar_kit/search.index"]
 
 
+def _files_of(wheel):
+    """The files a wheel holds, sorted. auditwheel repair writes each folder
+    as an entry of its own, which holds nothing and which pip skips."""
+    return sorted(name for name in zipfile.ZipFile(wheel).namelist() if not name.endswith("/"))
+
+
 def test_wheel_holds_the_module_the_stubs_the_kit_and_the_notices(dist):
     _, wheel = dist
     assert wheel.name.startswith(f"tessivar-0.1.0-{PYTHON_TAG}-{PYTHON_TAG}-")
-    names = sorted(zipfile.ZipFile(wheel).namelist())
+    names = _files_of(wheel)
     (module,) = [name for name in names if name.endswith(".so")]
     assert module.startswith(f"tessivar.cpython-{PYTHON_TAG[2:]}-") and "/" not in module
     info = "tessivar-0.1.0.dist-info/"
@@ -119,7 +125,7 @@ def test_wheel_holds_the_module_the_stubs_the_kit_and_the_notices(dist):
 def test_universal_wheel_holds_the_pure_python_build_the_stubs_and_the_kit(universal_wheel):
     assert universal_wheel.name == "tessivar-0.1.0-py3-none-any.whl"
     info = "tessivar-0.1.0.dist-info/"
-    assert sorted(zipfile.ZipFile(universal_wheel).namelist()) == sorted(
+    assert _files_of(universal_wheel) == sorted(
         [
             "tessivar/__init__.py",
             "tessivar/_catalogue.py",
