@@ -12,7 +12,8 @@ Needs the `plot` extra: pip install 'tessivar[plot]'.
 """
 
 import re
-from math import acos, cos, degrees, radians, sin, sqrt
+from itertools import pairwise
+from math import acos, ceil, cos, degrees, floor, pi, radians, sin, sqrt, tan
 
 import tessivar
 from tessivar_kit._lookup import find, warn_deprecated
@@ -201,12 +202,35 @@ def _arc(start: complex, end: complex, values: list[float]) -> list[complex]:
     if not sweep:
         turn -= 360
     first, last = (theta, theta + turn) if turn >= 0 else (theta + turn, theta)
-    unit = numpy.asarray(Path.arc(first, last).vertices)
+    unit = _unit_arc(first, last)
     unit = unit[1:] if turn >= 0 else unit[::-1][1:]
     # The unit circle's arc, stretched to the radii, turned by the rotation, moved to the centre.
     turned = complex(cos_r, sin_r)
-    points = (unit[:, 0] * radius_x + 1j * unit[:, 1] * radius_y) * turned
-    curve: list[complex] = (points + center).tolist()
+    curve = [complex(point.real * radius_x, point.imag * radius_y) * turned + center for point in unit]
     # The curve's last point is the arc's end, within rounding: the path continues from there.
     curve[-1] = end
     return curve
+
+
+def _unit_arc(first: float, last: float) -> list[complex]:
+    """The unit circle from `first` to `last` degrees, anticlockwise, as cubic
+    Béziers of at most a quarter turn each: its start, then three points a
+    curve. The curves are those `matplotlib.path.Path.arc` makes, made
+    without numpy, which costs more than the arithmetic for so few points."""
+    turns = (last - first) / 360
+    nearest = round(turns)
+    # A whole turn within rounding is a circle, not an arc of nothing.
+    last = first + 360 if nearest and abs(turns - nearest) <= 1e-12 else last - 360 * floor(turns)
+    start, end = radians(first), radians(last)
+    count = int(2 ** ceil((end - start) / (pi / 2)))
+    step = (end - start) / count
+    half_tangent = tan(step / 2)
+    # How far along each end's tangent its control point lies.
+    reach = sin(step) * (sqrt(4 + 3 * half_tangent * half_tangent) - 1) / 3
+    ends = [complex(cos(angle), sin(angle)) for angle in (start + step * at for at in range(count))]
+    ends.append(complex(cos(end), sin(end)))
+    points = [ends[0]]
+    for before, after in pairwise(ends):
+        # A point's tangent is the point turned a quarter: times i.
+        points += (before + reach * 1j * before, after - reach * 1j * after, after)
+    return points
