@@ -45,7 +45,7 @@ from tessivar_kit._spelling import Spelling
 
 TYPE_CHECKING = False
 if TYPE_CHECKING:
-    from collections.abc import Callable, Iterable
+    from collections.abc import Callable, Iterable, Iterator
 
 __all__ = ["SearchResult", "search"]
 
@@ -347,11 +347,14 @@ class _Query:
             # level is the word's own, so it is kept with its matches.
             match = matches[0]
             excluded, required = allowed.excluded, allowed.required
+            # Made only for a level not yet kept in order.
+            first_order: Callable[[set[int]], list[int]] | None = None
             for level in LEVELS:
                 in_order = match.in_order.get(level)
                 if in_order is None:
+                    first_order = first_order or self._order(matches)
                     better = match.upto(level - 1) if level else set()
-                    in_order = match.in_order[level] = self._order(matches)(match.upto(level) - better)
+                    in_order = match.in_order[level] = first_order(match.upto(level) - better)
                 for rank in in_order:
                     if rank not in seen and rank not in excluded and (required is None or rank in required):
                         seen.add(rank)
@@ -420,24 +423,27 @@ class _Query:
         # A category says little about an icon: a word that only its
         # category matches adds to its score but not to the words it matches.
         matched = [match.upto(CATEGORY_WORD - 1) for match in matches]
-        # Icons that match every word are found without counting.
-        every = set.intersection(*matched)
-        if every and take(every):
-            return found[:limit]
-        if len(matched) == 2:
-            # Of two words, the icons that match one of them.
-            if take(matched[0] ^ matched[1]):
-                return found[:limit]
-            take(set().union(*(match.upto(WIDEST) for match in matches)) - matched[0] - matched[1])
-            return found[:limit]
-        from collections import Counter
-        from itertools import chain
 
-        counts = Counter(chain.from_iterable(matched))
-        for count in sorted(set(counts.values()) - {len(matches)}, reverse=True):
-            if take({rank for rank, matched in counts.items() if matched == count}):
+        def by_words_matched() -> "Iterator[set[int]]":
+            """The icons that match all the words, then those that match one fewer, and so on, each group made
+            only when the ones before were not enough."""
+            # Icons that match every word are found without counting.
+            yield set.intersection(*matched)
+            if len(matched) == 2:
+                yield matched[0] ^ matched[1]
+                return
+            from collections import Counter
+            from itertools import chain
+
+            counts = Counter(chain.from_iterable(matched))
+            for count in sorted(set(counts.values()) - {len(matched)}, reverse=True):
+                yield {rank for rank, times in counts.items() if times == count}
+
+        for group in by_words_matched():
+            if take(group):
                 return found[:limit]
-        take(set().union(*(match.upto(WIDEST) for match in matches)) - counts.keys())
+        # Last, the icons that only a category matches.
+        take(set().union(*(match.upto(WIDEST) for match in matches)).difference(*matched))
         return found[:limit]
 
     def _phrases(self) -> list[str]:

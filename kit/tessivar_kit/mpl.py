@@ -48,7 +48,8 @@ _SEPARATOR = r"[\s,]*"
 _ARC = re.compile(
     _SEPARATOR + _SEPARATOR.join([f"({_NUMBER})"] * 3 + ["([01])"] * 2 + [f"({_NUMBER})"] * 2) + _SEPARATOR
 )
-_ARGUMENTS = {"M": 2, "L": 2, "H": 1, "V": 1, "C": 6, "S": 4, "Q": 4, "T": 2, "A": 7, "Z": 0}
+# How many numbers each command takes a segment; Z takes none, and _ARC reads an arc's.
+_ARGUMENTS = {"M": 2, "L": 2, "H": 1, "V": 1, "C": 6, "S": 4, "Q": 4, "T": 2}
 
 
 def marker(icon: tessivar.Icon | str) -> Path:
