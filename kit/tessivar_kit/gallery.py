@@ -76,8 +76,14 @@ def page_data() -> dict[str, object]:
 def search_script() -> str:
     """The page's search, as JavaScript: it defines `tessivarSearch`, whose `open(bytes, contract)` reads
     the index (`page_data()["index"]`, decoded) and gives `search(query, options)`. The icon picker of
-    tessivar_kit.django loads the same file."""
-    return SEARCH_SCRIPT.read_text(encoding="utf-8")
+    tessivar_kit.django loads the same file.
+
+    It comes without its comments and indentation, which no reader of a page
+    needs: every line of the file is a whole statement or part of one, with
+    no string or template literal spanning lines, so what is left runs the
+    same."""
+    lines = (line.strip() for line in SEARCH_SCRIPT.read_text(encoding="utf-8").splitlines())
+    return "".join(line + "\n" for line in lines if line and not line.startswith("//"))
 
 
 def search_contract(index: "_index.SearchIndex") -> dict[str, object]:
