@@ -17,7 +17,11 @@ NOT_ROOT = "needs root, for debootstrap, chroot and mount; run it as root or thr
         (["test-matrix", "--allocation-sample", "0"], 2, "test-matrix: --allocation-sample must be at least 1"),
         (["test-matrix", "--benchmark"], 2, "test-matrix: --benchmark goes with --wheels"),
         (["test-matrix", "--only", "aarch64"], 2, "test-matrix: --only goes with --wheels"),
-        (["test-matrix", "--prepare", "--wheels", "."], 2, "test-matrix: --prepare runs no tests, so it takes no --wheels"),
+        (
+            ["test-matrix", "--prepare", "--wheels", "."],
+            2,
+            "test-matrix: --prepare runs no tests, so it takes no --wheels",
+        ),
         (["release", "--dist", "a-file"], 2, "release: --dist: a-file is not a directory"),
         (
             ["test-matrix", "--wheels", "no-such-directory"],
