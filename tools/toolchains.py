@@ -399,6 +399,20 @@ class DebianRoot:
             passed[name] = value
         return passed
 
+    def command(self, argv: Sequence[str], *, env: Mapping[str, str] | None = None, cwd: str = "/") -> list[str]:
+        """The command line that runs argv inside the root with a clean environment and the host's pip settings."""
+        variables = {"PATH": CHROOT_PATH, "HOME": "/root", "LANG": "C.UTF-8", **self.host_settings(), **(env or {})}
+        return [
+            "chroot",
+            str(self.path),
+            "/usr/bin/env",
+            "-i",
+            *(f"{name}={value}" for name, value in variables.items()),
+            "/bin/sh",
+            "-c",
+            f"cd {shlex.quote(cwd)} && exec {shlex.join(argv)}",
+        ]
+
     def run(
         self,
         argv: Sequence[str],
@@ -409,19 +423,7 @@ class DebianRoot:
         allowed: Collection[int] = (0,),
     ) -> int:
         """Runs a command inside the root with a clean environment and the host's pip settings; as run() does."""
-        variables = {"PATH": CHROOT_PATH, "HOME": "/root", "LANG": "C.UTF-8", **self.host_settings(), **(env or {})}
-        command = f"cd {shlex.quote(cwd)} && exec {shlex.join(argv)}"
-        full = [
-            "chroot",
-            str(self.path),
-            "/usr/bin/env",
-            "-i",
-            *(f"{name}={value}" for name, value in variables.items()),
-            "/bin/sh",
-            "-c",
-            command,
-        ]
-        result = subprocess.run(full, check=False, capture_output=quiet, text=True)
+        result = subprocess.run(self.command(argv, env=env, cwd=cwd), check=False, capture_output=quiet, text=True)
         if quiet and result.returncode not in allowed:
             print(result.stdout[-3000:] + result.stderr[-3000:], file=sys.stderr)
         if result.returncode not in allowed:
@@ -555,3 +557,53 @@ def zig_in_root(root: DebianRoot, stages: Stages, machine: str, version: str) ->
         environment["SETUPTOOLS_EXT_SUFFIX"] = f".cpython-{tag}-{triplet}.so"
         defines.append(f"CMAKE_STRIP=/usr/bin/{triplet}-strip")
     return {**environment, **cmake_defines(*defines)}
+
+
+# The links zig makes while a wheel builds: CMake's check of the compiler (no
+# optimisation), the catalogue generator (a program) and the module (a shared
+# object). For each kind and machine zig first builds its C++ runtime, C
+# library stubs and compiler runtime, in about a minute and a half, and keeps
+# them in its cache in the root.
+ZIG_LINK_KINDS = ((), ("-O3", "-DNDEBUG"), ("-fPIC", "-O3", "-DNDEBUG", "-shared"))
+ZIG_WARM_SOURCE = """\
+#include <stdexcept>
+#include <string>
+int main(int argc, char **) {
+  try {
+    if (argc > 2) throw std::runtime_error(std::string(3, 'x'));
+  } catch (const std::exception &) {
+    return 1;
+  }
+  return 0;
+}
+"""
+
+
+def warm_zig(root: DebianRoot, stages: Stages, machines: Sequence[str], version: str) -> None:
+    """Has zig build its runtimes for these machines and every kind of link now, all at once.
+
+    A wheel's build would wait on each in turn; here they share both cores,
+    and with the cache warm they take a second. Run while the root is
+    mounted: zig finds itself through /proc.
+    """
+    work = root.path / "build" / "zig-warm"
+    work.mkdir(parents=True, exist_ok=True)
+    (work / "runtime.cpp").write_text(ZIG_WARM_SOURCE)
+    with stages.stage(f"zig's runtimes for {' and '.join(machines)}, into its cache in the root"):
+        links = []
+        for machine in machines:
+            compiler = zig_in_root(root, stages, machine, version)["CXX"]
+            for number, flags in enumerate(ZIG_LINK_KINDS):
+                name = f"{machine}-{number}"
+                argv = root.command(
+                    [compiler, "-std=c++20", *flags, "/build/zig-warm/runtime.cpp", "-o", f"/build/zig-warm/{name}"]
+                )
+                with open(work / f"{name}.log", "w") as log:
+                    links.append((name, flags, subprocess.Popen(argv, stdout=log, stderr=subprocess.STDOUT)))
+        for name, flags, status in [(name, flags, link.wait()) for name, flags, link in links]:
+            if status != 0:
+                print((work / f"{name}.log").read_text()[-3000:], file=sys.stderr)
+                raise StepFailed(
+                    f"in the Debian root: zig's link for {name} ({shlex.join(flags)}) exited with {status}"
+                )
+        shutil.rmtree(work)
