@@ -66,6 +66,17 @@ FIRST_RESULTS = [
     ("book mark", ["bookmark", "bookmark-outline"]),
     ("signin", ["login"]),
     ("eyeoff", ["eye-off", "eye-off-outline"]),
+    # Words that say it is a picture, or how it is drawn, only break ties;
+    # alone they are searched for.
+    ("play button", ["play", "play-outline"]),
+    ("warning sign", ["alert", "alert-outline"]),
+    ("filled heart", ["heart", "heart-outline"]),
+    ("euro symbol", ["currency-eur"]),
+    ("sign in", ["login"]),
+    ("symbol", ["symbol"]),
+    # The words on buttons that no slug or alias has.
+    ("Submit", ["send"]),
+    ("Continue", ["arrow-right"]),
 ]
 
 # Queries whose whole ranking, and what the result says, the independent

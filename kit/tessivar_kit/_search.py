@@ -53,9 +53,11 @@ AUTHOR_PREFIX = "author:"
 # A query is text typed into a search box; a longer one is refused rather
 # than searched word by word.
 LONGEST_QUERY = 1000
-# Words that say how the others relate rather than what to find; they only
-# break ties, as "in" does for `zoom-in` in "zoom in". "at", "on", "off",
-# "up" and "out" are no filler: they name icons or what they show.
+# Words that say how the others relate rather than what to find, and words
+# that say it is a picture or how it is drawn ("play button", "warning sign",
+# "filled heart"); they only break ties, as "in" does for `zoom-in` in "zoom
+# in". "at", "on", "off", "up" and "out" are no filler: they name icons or
+# what they show.
 STOP_WORDS = frozenset(
     [
         "a",
@@ -64,19 +66,26 @@ STOP_WORDS = frozenset(
         "are",
         "as",
         "be",
+        "button",
         "by",
+        "filled",
         "for",
         "from",
         "go",
+        "icon",
         "in",
         "into",
         "is",
         "it",
         "its",
+        "logo",
         "my",
         "of",
         "or",
         "our",
+        "sign",
+        "solid",
+        "symbol",
         "that",
         "the",
         "their",
