@@ -128,12 +128,12 @@ class ReferenceSearch:
             for word in {*alias_words}:
                 self.frequency[word] += 1
         self.rank = {slug: rank for rank, slug in enumerate(sorted(self.terms, key=self.rank_key))}
-        self.twins = {
-            slug: sorted(
-                (other for other in self.terms if other != slug and self.head(other) == slug), key=self.rank.__getitem__
-            )
-            for slug in self.terms
-        }
+        # Each icon's style twins: the icons whose plain icon it is.
+        self.twins: dict[str, list[str]] = {slug: [] for slug in self.terms}
+        for slug in sorted(self.terms, key=self.rank.__getitem__):
+            head = self.head(slug)
+            if head != slug:
+                self.twins[head].append(slug)
 
     def head(self, slug):
         twin = style_twin_of(slug, self.terms)
