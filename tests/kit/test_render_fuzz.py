@@ -5,13 +5,15 @@ import re
 import urllib.parse
 import xml.etree.ElementTree as ElementTree
 
-from hypothesis import given
+import pytest
+from hypothesis import example, given
 from hypothesis import strategies as st
 
 import tessivar
 from fuzz_budget import fuzz
 from parsed_html import ParsedHTML
 from tessivar_kit import data_uri, render
+from tessivar_kit._attributes import suggestion_for
 
 SVG = "{http://www.w3.org/2000/svg}"
 SLUGS = [getattr(tessivar, name).slug for name in ("COG", "ROCKET", "AB_TESTING", "HOME", "ZODIAC_VIRGO")]
@@ -67,7 +69,15 @@ def as_xml_reads(text):
         lambda attrs: len({name.replace("_", "-") for name in attrs}) == len(attrs)
     ),
 )
+@example(slug="cog", size=None, color=None, class_=None, title=None, attrs={"CLI0": None})
 def test_render_writes_exactly_the_values_given(slug, size, color, class_, title, attrs):
+    # A name a typo away from an option or a known attribute ("CLI0" for
+    # "clip") is refused, by both, with the name it looks like.
+    if any(suggestion_for(key.replace("_", "-")) is not None for key in attrs):
+        for call in (render, data_uri):
+            with pytest.raises(TypeError, match="did you mean"):
+                call(slug, size=size, color=color, class_=class_, title=title, **attrs)
+        return
     markup = render(slug, size=size, color=color, class_=class_, title=title, **attrs)
 
     expected = {
