@@ -13,8 +13,6 @@
 # change to Python code or tests nothing is compiled again and the set-up
 # takes seconds: `tools/run-tests.sh tests/kit/test_kit.py` is the quick loop.
 # The tests run on every core; TESSIVAR_TEST_WORKERS=N sets how many workers.
-# With TESSIVAR_ALONE_AFTER=FILE the tests marked alone wait until no process
-# holds a lock on FILE: CI holds one while other work shares the machine.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -83,10 +81,6 @@ status=0
 "$VENV/bin/python" -m pytest -n "${TESSIVAR_TEST_WORKERS:-auto}" --dist loadfile --alone exclude "$@" || status=$?
 if [ "$status" = 0 ] || [ "$status" = 5 ] || [[ ! " $* " =~ " -x "|" --exitfirst " ]]; then
   alone_status=0
-  if [ -n "${TESSIVAR_ALONE_AFTER:-}" ]; then
-    echo "run-tests: the tests marked alone wait for the lock on $TESSIVAR_ALONE_AFTER…"
-    flock "$TESSIVAR_ALONE_AFTER" true
-  fi
   "$VENV/bin/python" -m pytest --alone only "$@" || alone_status=$?
   if [ "$status" = 5 ] || { [ "$status" = 0 ] && [ "$alone_status" != 5 ]; }; then
     status=$alone_status
