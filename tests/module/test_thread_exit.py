@@ -65,7 +65,7 @@ LOOPS = {
 # pure-Python loop that prints (seen in 3.13.0, 3.13.18, 3.14.10 and 3.15.2).
 # So the scripts run with -u, whose unbuffered streams take no such lock.
 def run(script):
-    return subprocess.run([sys.executable, "-u", "-c", script], capture_output=True, text=True, timeout=60)
+    return subprocess.run([sys.executable, "-u", "-c", script], capture_output=True, text=True, timeout=120)
 
 
 def run_often(script, runs):
@@ -85,8 +85,17 @@ def test_daemon_threads_looping_on_an_entry_end_quietly(setup, body):
 # pipe once the interpreter is finalizing (it flushes the standard streams
 # then), so the thread asks for the interpreter back exactly while it
 # finalizes, every run.
+#
+# Threads change only where one blocks: a failing allocation is counted
+# across all threads, so had the main thread run between the worker's
+# set_nomemory() and its next allocation, the main thread would have taken
+# the failure and stopped itself in the hook, and the process would never
+# have ended (seen under emulation on a loaded machine). Should the worker
+# never stop, the main thread says so and ends the process: an exception
+# would reach the hook and block.
 INSIDE = """
 import os, sys, threading
+sys.setswitchinterval(1e6)
 wake_read, wake_write = os.pipe()
 stopped = threading.Event()
 
@@ -108,7 +117,9 @@ sys.stdout = WakeWhenFinalizing()
 def work():
 {body}
 threading.Thread(target=work, daemon=True).start()
-assert stopped.wait(30), "the thread never stopped inside the module"
+if not stopped.wait(60):
+    os.write(2, b"the thread never stopped inside the module")
+    os._exit(1)
 print("stopped")
 """
 
