@@ -74,6 +74,10 @@ FIRST_RESULTS = [
     ("euro symbol", ["currency-eur"]),
     ("sign in", ["login"]),
     ("symbol", ["symbol"]),
+    # A picture's other name means its slug's word, so what the picture
+    # carries finds the composite.
+    ("envelope with a check mark", ["email-check", "email-check-outline"]),
+    ("padlock with a clock", ["lock-clock"]),
     # The words on buttons that no slug or alias has.
     ("Submit", ["send"]),
     ("Continue", ["arrow-right"]),
