@@ -78,6 +78,12 @@ FIRST_RESULTS = [
     # carries finds the composite.
     ("envelope with a check mark", ["email-check", "email-check-outline"]),
     ("padlock with a clock", ["lock-clock"]),
+    # A phrase of the vocabulary in a longer query is one word: the icons it
+    # names, first the first of them, and the words it means.
+    ("magnifying glass with a minus", ["magnify-minus", "magnify-minus-outline"]),
+    ("price tag with a check", ["tag-check", "tag-check-outline"]),
+    ("floppy disk with a pencil", ["content-save-edit", "content-save-edit-outline"]),
+    ("start a video call", ["video"]),
     # The words on buttons that no slug or alias has.
     ("Submit", ["send"]),
     ("Continue", ["arrow-right"]),
@@ -133,4 +139,9 @@ RANKED_QUERIES = [
     ("eyeoff", {}),
     ("thumbsup", {}),
     ("sun glasses zzzzqq", {}),
+    ("magnifying glass with a minus", {}),
+    ("start a video call", {}),
+    ("paper plane with a clok", {}),
+    ("mark as read now", {}),
+    ("speech bubble zzzzqq", {}),
 ]

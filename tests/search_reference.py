@@ -189,14 +189,28 @@ class ReferenceSearch:
         return None if best is None else best[2]
 
     def compounds(self, words):
-        """Two neighbouring words of letters that are one index word, and are
-        no slug, alias or vocabulary phrase together, become that word; a word
-        of letters that matches nothing, not even by its stem or with typos,
-        and is no English word, becomes two whole index words if it is them
-        written together (the longest first word wins)."""
+        """Neighbouring words that are a vocabulary phrase, but not the whole
+        query, become that phrase, the longest first; two neighbouring words
+        of letters that are one index word, and are no slug, alias or
+        vocabulary phrase together, become that word; a word of letters that
+        matches nothing, not even by its stem or with typos, and is no
+        English word, becomes two whole index words if it is them written
+        together (the longest first word wins)."""
+        phrases = [phrase for phrase in self.vocabulary if "-" in phrase]
+        whole = len(words)
         words = list(words)
         found = []
         while words:
+            joined = [
+                phrase
+                for phrase in phrases
+                if phrase.count("-") + 1 < whole and "-".join(words[: phrase.count("-") + 1]) == phrase
+            ]
+            if joined:
+                longest = max(joined, key=lambda phrase: phrase.count("-"))
+                found.append(longest)
+                del words[: longest.count("-") + 1]
+                continue
             word = words.pop(0)
             phrase = f"{word}-{words[0]}" if words else None
             if (
@@ -287,7 +301,7 @@ class ReferenceSearch:
             for word in words
             for other in [word, word + "s" if len(word) >= 3 else word, *self.stems.get(word, ())]
             if other in self.known_words
-        }
+        } | {words_of(self.vocabulary[word][0][0])[0] for word in words if self.vocabulary.get(word, ((),))[0]}
         own = STYLE_WORDS & set(words)
         scored = []
         for slug in self.terms:
@@ -351,13 +365,13 @@ class ReferenceSearch:
                 used[word] = word if self.starts_a_word(word) else None
             elif len([other for other in used if other not in fillers]) >= MOST_WORDS:
                 used[word] = None
-            elif self.stemmed(word) or self.starts_a_word(word):
+            elif "-" in word or self.stemmed(word) or self.starts_a_word(word):
                 used[word] = word
             else:
                 used[word] = self.correction(word)
         searched = [used[word] or word for word in words]
-        if searched != written:
-            said["corrected"] = " ".join(searched)
+        if " ".join(searched).replace("-", " ") != " ".join(written):
+            said["corrected"] = " ".join(searched).replace("-", " ")
         meaningful = list(dict.fromkeys(new for word, new in used.items() if new and word not in fillers))
         filler_words = [new for word, new in used.items() if new and word in fillers]
         if not meaningful:
@@ -378,5 +392,5 @@ class ReferenceSearch:
                 for word, new in used.items()
                 if word not in fillers and (new is None or self.level(new, found[0]) is None)
             ]
-            said["left_out"] = " ".join(missed) or None
+            said["left_out"] = " ".join(missed).replace("-", " ") or None
         return found, said

@@ -182,6 +182,7 @@ class SearchIndex:
         self.shortest_typo_word = int(self.parameters["shortest_typo_word"])
         self.two_typos_from = int(self.parameters["two_typos_from"])
         self.longest_word = int(self.parameters["longest_word"])
+        self.longest_phrase = int(self.parameters["longest_phrase"])
         self.style_words = frozenset(self.parameters["style_words"].split())
         self._icons: list[tessivar.Icon | None] = [None] * icons
         self._natural_positions: list[int] | None = None

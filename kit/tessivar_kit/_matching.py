@@ -22,7 +22,7 @@ if TYPE_CHECKING:
     from tessivar_kit import _index
     from tessivar_kit._spelling import Spelling
 
-__all__ = ["LEVELS", "POINTS", "WordMatch", "compounds_as_written", "position", "starts_a_word"]
+__all__ = ["LEVELS", "POINTS", "WordMatch", "compounds_as_written", "is_phrase", "position", "starts_a_word"]
 
 (
     NAMED,
@@ -172,10 +172,14 @@ class WordMatch:
         return {*range(self._first, self._end), *self._whole, *self._stemmed, *self._meant}
 
     def heads(self) -> frozenset[str]:
-        """The words of slugs the word matches whole or by its stem: an icon whose slug starts with one is about it."""
+        """The words of slugs the word matches whole or by its stem, and the first word of the vocabulary's first
+        icon for it: an icon whose slug starts with one is about it."""
         if self._heads is None:
             words = self._index.words
-            self._heads = frozenset(words[number] for number in [*self._whole, *self._stemmed])
+            heads = [words[number] for number in [*self._whole, *self._stemmed]]
+            # The vocabulary's first icon for the word is what it names most.
+            heads += [self._index.slugs[rank].partition("-")[0] for rank in self._named[:1]]
+            self._heads = frozenset(heads)
         return self._heads
 
     def matches(self, rank: int, level: int, candidates: int) -> bool:
@@ -213,6 +217,10 @@ class WordMatch:
 def compounds_as_written(index: "_index.SearchIndex", words: list[str], spelling: "Spelling") -> list[str]:
     """The words with compounds written as the index writes them.
 
+    Neighbouring words that are a phrase of the vocabulary, in a query of
+    other words too, are one word written with hyphens ("magnifying glass
+    with a minus": "magnifying-glass", which means `magnify`), the longest
+    phrase first; the query that is the phrase alone is found as a whole.
     Two neighbouring words of letters that are one word of the index are
     joined ("qr code": "qrcode"), unless the two as a phrase name an icon or
     an alias already. A word of letters that starts no word of the index,
@@ -223,6 +231,11 @@ def compounds_as_written(index: "_index.SearchIndex", words: list[str], spelling
     found: list[str] = []
     at = 0
     while at < len(words):
+        phrase = _phrase_at(index, words, at)
+        if phrase:
+            found.append(phrase)
+            at += phrase.count("-") + 1
+            continue
         word = words[at]
         if at + 1 < len(words) and _is_compound(index, word, words[at + 1]):
             found.append(word + words[at + 1])
@@ -239,6 +252,20 @@ def compounds_as_written(index: "_index.SearchIndex", words: list[str], spelling
             found.append(word)
         at += 1
     return found
+
+
+def _phrase_at(index: "_index.SearchIndex", words: list[str], at: int) -> str | None:
+    """The longest phrase of the vocabulary that the words from `at` on start with, but not all the words."""
+    for length in range(min(index.longest_phrase, len(words) - 1, len(words) - at), 1, -1):
+        phrase = "-".join(words[at : at + length])
+        if position(index.vocabulary, phrase) is not None:
+            return phrase
+    return None
+
+
+def is_phrase(word: str) -> bool:
+    """Whether a query word is a phrase of the vocabulary that `compounds_as_written` made of several."""
+    return "-" in word
 
 
 def _is_compound(index: "_index.SearchIndex", first: str, second: str) -> bool:

@@ -11,8 +11,9 @@ of the levels of `_matching`. No word is required: icons that match more of
 the query's words come first, then those whose words match better, each
 word weighed by how rare it is (a sum of points in the manner of BM25F, with
 coordination). Filler words ("a", "with", "the") only break ties. Then an
-icon whose slug starts with a word the query matched whole comes before one
-that merely has it (`car-side` before `plane-car`), and then rank order: an
+icon whose slug starts with a word the query matched whole, or with the
+first word of the vocabulary's first icon for a word, comes before one that
+merely has it (`car-side` before `plane-car`), and then rank order: an
 icon's style twins right after it, icons that are nobody's variant before
 variants, shorter slugs first.
 
@@ -20,8 +21,10 @@ A word that starts no word of the index is first matched by its stem
 ("recycling": `recycle`); one that shares no stem and is no common English
 word is corrected to the closest word within one typo from four letters on,
 or two from eight letters on, the commoner word on a tie. Compounds are
-written as the index writes them: "qr code" is searched for as "qrcode", and
-"signin", which matches nothing, as "sign in". Before all of this come the
+written as the index writes them: "qr code" is searched for as "qrcode",
+"signin", which matches nothing, as "sign in", and a phrase of the
+vocabulary in a longer query as one word ("magnifying glass with a minus").
+Before all of this come the
 icons the vocabulary gives for the whole query, then the icon whose slug is
 the query, then (when no slug is the query) those that have it as an alias,
 each followed by its style twins. Authors match only through `author:NAME`
@@ -38,6 +41,7 @@ from tessivar_kit._matching import (
     WIDEST,
     WordMatch,
     compounds_as_written,
+    is_phrase,
     position,
     starts_a_word,
 )
@@ -285,6 +289,9 @@ class _Query:
             if meaningful > MOST_WORDS:
                 self.used[word] = None
                 continue
+            if is_phrase(word):
+                self.used[word] = word
+                continue
             stemmed = spelling.stemmed(word)
             if stemmed or starts_a_word(index, word):
                 self.used[word] = word
@@ -298,8 +305,9 @@ class _Query:
 
     def corrected(self) -> str | None:
         """The query's words as searched for, if any was corrected, joined or split."""
-        searched = [self.used.get(word) or word for word in self.typed]
-        return None if searched == self.written else " ".join(searched)
+        # A phrase of the vocabulary is one word here, written as typed.
+        searched = " ".join(self.used.get(word) or word for word in self.typed).replace("-", " ")
+        return None if searched == " ".join(self.written) else searched
 
     def left_out(self, first: int) -> str | None:
         """The query's words, filler words aside, that the first icon does not match, or None."""
@@ -308,7 +316,7 @@ class _Query:
             for word, used in self.used.items()
             if word not in self.fillers and (used is None or not self.match(used).matches(first, WIDEST, 0))
         ]
-        return " ".join(missed) if missed else None
+        return " ".join(missed).replace("-", " ") if missed else None
 
     def match(self, word: str) -> WordMatch:
         found = self.matches.get(word)

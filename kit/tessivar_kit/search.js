@@ -280,8 +280,23 @@
     const isWord = (word) => position(index.words, word) !== null;
     const letters = (word) => /^[a-z]+$/.test(word);
     const longestWord = Number(contract.parameters.longest_word);
+    const longestPhrase = Number(contract.parameters.longest_phrase);
+    // The longest phrase of the vocabulary that the words from `at` on start with, but not all the words.
+    const phraseAt = (at) => {
+      for (let length = Math.min(longestPhrase, words.length - 1, words.length - at); length > 1; length--) {
+        const phrase = words.slice(at, at + length).join("-");
+        if (position(index.vocabulary, phrase) !== null) return phrase;
+      }
+      return null;
+    };
     const found = [];
     for (let at = 0; at < words.length; at++) {
+      const vocabularyPhrase = phraseAt(at);
+      if (vocabularyPhrase !== null) {
+        found.push(vocabularyPhrase);
+        at += vocabularyPhrase.split("-").length - 1;
+        continue;
+      }
       const word = words[at], next = words[at + 1];
       if (next !== undefined && letters(word) && letters(next) && isWord(word + next)) {
         const phrase = `${word}-${next}`;
@@ -345,7 +360,12 @@
     // Whether the word matches the index's word of this number, at any level but a category's.
     const covers = (number) => (first <= number && number < end) || whole.includes(number) || stemmed.includes(number)
       || meantWords.includes(number);
-    return { levels, weight, covers, heads: [...whole, ...stemmed].map((number) => words[number]) };
+    // Slug words an icon that is about the word starts with: those it matches
+    // whole or by its stem, and the first word of the vocabulary's first icon for it.
+    const heads = [...whole, ...stemmed].map((number) => words[number]);
+    const named = meant !== null ? index.listOf(index.vocabularyIcons, meant) : [];
+    if (named.length) heads.push(index.slugs[named[0]].split("-")[0]);
+    return { levels, weight, covers, heads };
   }
 
   // Which icons the options and the author: words let through, and which
@@ -395,12 +415,15 @@
     for (const word of new Set(typed)) {
       if (fillers.has(word)) { used.set(word, startsAWord(index, word) ? word : null); continue; }
       if (++meaningful > contract.mostWords) { used.set(word, null); continue; }
+      if (word.includes("-")) { used.set(word, word); continue; }
       const stemmed = spelt.stemmed(word);
       if (stemmed.length || startsAWord(index, word)) { used.set(word, word); stemmedOf.set(word, stemmed); }
       else used.set(word, spelt.correction(word));
     }
     const searched = typed.map((word) => used.get(word) || word);
-    if (searched.join(" ") !== written.join(" ")) result.corrected = searched.join(" ");
+    // A phrase of the vocabulary is one word here, written as typed.
+    const asTyped = searched.join(" ").replaceAll("-", " ");
+    if (asTyped !== written.join(" ")) result.corrected = asTyped;
     const words = [...new Set([...used].filter(([word, as]) => as && !fillers.has(word)).map(([, as]) => as))];
     const fillerWords = [...used].filter(([word, as]) => as && fillers.has(word)).map(([, as]) => as);
     const cache = new Map();
@@ -475,7 +498,7 @@
     result.found = found;
     if (found.length) {
       const missed = [...used].filter(([word, as]) => !fillers.has(word) && (as === null || matchOf(as).levels[found[0]] > level.category_word)).map(([word]) => word);
-      if (missed.length) result.leftOut = missed.join(" ");
+      if (missed.length) result.leftOut = missed.join(" ").replaceAll("-", " ");
     }
     return result;
   }

@@ -197,12 +197,6 @@ BAD_SEARCH_INPUTS = {
         3,
         "meant word 'eleven' is no word of a slug, alias or category",
     ),
-    "vocabulary: several words meaning words": (
-        1,
-        vocabulary_with(2, "numeric-10\t\t", "numeric-10\tten\t"),
-        4,
-        "has several words, so it cannot mean other words",
-    ),
     "vocabulary: word meaning itself": (1, vocabulary_with(1, "\t10\t", "\tten\t"), 3, "word 'ten' means itself"),
     "vocabulary: nothing meant": (1, vocabulary_with(0, "\tab-testing\t", "\t\t"), 2, "means no icon and no word"),
     "corrections: wrong header": (2, GOOD_CORRECTIONS.replace(b"\treason", b""), 1, "header is not the four column"),
@@ -314,7 +308,7 @@ def test_small_catalogue_gets_an_index_beside_its_sources(small_index):
     assert list(index.slug_word_icons.of(ten)) == [2] and list(index.alias_word_icons.of(ten)) == [2]
     assert list(index.alias_word_icons.of(index.words.index("chat"))) == [0, 2]
     assert list(index.category_word_icons.of(index.words.index("logo"))) == [0]
-    assert (index.shortest_typo_word, index.two_typos_from, index.longest_word) == (4, 8, 10)
+    assert (index.shortest_typo_word, index.two_typos_from, index.longest_word, index.longest_phrase) == (4, 8, 10, 2)
     assert index.style_words == {"outline", "variant", "thick", "thin", "bold"}
     # Every word of three letters or more is keyed for typos, by itself at least.
     keys, numbers = index.typo_tables()

@@ -339,9 +339,15 @@ SearchIndex build_search_index(const Catalogue& catalogue, const std::vector<Ico
     }
   }
 
+  // A query's neighbouring words are looked up as a phrase of the
+  // vocabulary up to this many at a time.
+  std::size_t longest_phrase = 1;
+  for (const auto& entry : vocabulary_entries) {
+    longest_phrase = std::max(longest_phrase, words_of(entry.first).size());
+  }
   std::string parameters = "shortest_typo_word " + std::to_string(kShortestTypoWord) + "\ntwo_typos_from " +
                            std::to_string(kTwoTyposFrom) + "\nlongest_word " + std::to_string(longest_word) +
-                           "\nstyle_words";
+                           "\nlongest_phrase " + std::to_string(longest_phrase) + "\nstyle_words";
   for (std::string_view suffix : kStyleSuffixes) parameters += " " + std::string(suffix.substr(1));
   packer.text(Section::kParameters, parameters);
   packer.text(Section::kSlugs, joined(slugs));

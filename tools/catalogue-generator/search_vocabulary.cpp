@@ -83,9 +83,6 @@ std::vector<VocabularyEntry> read_vocabulary(std::string_view text, const std::v
       entry.icons.push_back(found->second);
     }
     const std::vector<std::string_view> means = entries_of(row.line, row.fields[2], "meant words");
-    if (!means.empty() && entry.word.find('-') != std::string::npos) {
-      throw InputError(row.line, "word " + quoted(entry.word) + " has several words, so it cannot mean other words");
-    }
     for (std::string_view meant : means) {
       if (meant == entry.word) throw InputError(row.line, "word " + quoted(entry.word) + " means itself");
       if (catalogue_words.find(std::string(meant)) == catalogue_words.end()) {
