@@ -84,6 +84,11 @@ FIRST_RESULTS = [
     ("price tag with a check", ["tag-check", "tag-check-outline"]),
     ("floppy disk with a pencil", ["content-save-edit", "content-save-edit-outline"]),
     ("start a video call", ["video"]),
+    ("file with a magnifying glass", ["file-search", "file-search-outline"]),
+    ("calendar with a question mark", ["calendar-question", "calendar-question-outline"]),
+    # A phrase's own words are words of the query: `theme-light-dark` has
+    # "dark", `weather-night` has neither.
+    ("switch to dark mode", ["theme-light-dark"]),
     # The words on buttons that no slug or alias has.
     ("Submit", ["send"]),
     ("Continue", ["arrow-right"]),
@@ -144,4 +149,5 @@ RANKED_QUERIES = [
     ("paper plane with a clok", {}),
     ("mark as read now", {}),
     ("speech bubble zzzzqq", {}),
+    ("switch to dark mode", {}),
 ]

@@ -261,9 +261,10 @@ class ReferenceSearch:
         return next((level for level, found in zip(LEVELS, checks, strict=True) if found), None)
 
     def covers(self, word, other):
-        """Whether `word` matches the index word `other` at any level but a category's."""
+        """Whether `word` matches the index word `other` at any level but a category's, or is a phrase with it."""
         return (
-            other.startswith(word)
+            other in word.split("-")
+            or other.startswith(word)
             or other in ({word, word + "s"} if len(word) >= 3 else {word})
             or other in self.stems.get(word, ())
             or other in self.vocabulary.get(word, ((), ()))[1]

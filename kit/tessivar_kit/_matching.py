@@ -168,8 +168,13 @@ class WordMatch:
         return [index.category_word_icons.spanning(first, end)]
 
     def covered(self) -> "set[int]":
-        """The numbers of the index's words that the word matches, at any level but a category's."""
-        return {*range(self._first, self._end), *self._whole, *self._stemmed, *self._meant}
+        """The numbers of the index's words that the word matches, at any level but a category's, and of the
+        words of a phrase, which the query has."""
+        covered = {*range(self._first, self._end), *self._whole, *self._stemmed, *self._meant}
+        if is_phrase(self.word):
+            words = self._index.words
+            covered.update(at for part in self.word.split("-") if (at := position(words, part)) is not None)
+        return covered
 
     def heads(self) -> frozenset[str]:
         """The words of slugs the word matches whole or by its stem, and the first word of the vocabulary's first

@@ -357,9 +357,11 @@
     const perIcon = Math.floor(index.count / Math.max(1, size));
     const weight = perIcon ? perIcon.toString(2).length : 0;
     const meantWords = meant !== null ? Array.from(index.listOf(index.meanings, meant)) : [];
+    // A phrase's own words, which the query has.
+    const parts = word.includes("-") ? word.split("-").map((part) => position(words, part)).filter((at) => at !== null) : [];
     // Whether the word matches the index's word of this number, at any level but a category's.
     const covers = (number) => (first <= number && number < end) || whole.includes(number) || stemmed.includes(number)
-      || meantWords.includes(number);
+      || meantWords.includes(number) || parts.includes(number);
     // Slug words an icon that is about the word starts with: those it matches
     // whole or by its stem, and the first word of the vocabulary's first icon for it.
     const heads = [...whole, ...stemmed].map((number) => words[number]);
