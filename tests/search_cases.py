@@ -89,6 +89,13 @@ FIRST_RESULTS = [
     # A phrase's own words are words of the query: `theme-light-dark` has
     # "dark", `weather-night` has neither.
     ("switch to dark mode", ["theme-light-dark"]),
+    # Shapes and counts the catalogue names by a slug word: a square is a
+    # -box, "no" and "disabled" an -off, two or many a -multiple.
+    ("account in a square", ["account-box", "account-box-outline"]),
+    ("no wifi", ["wifi-off"]),
+    ("bell disabled", ["bell-off", "bell-off-outline"]),
+    ("two people", ["account-multiple", "account-multiple-outline"]),
+    ("cloud with arrows in a circle", ["cloud-sync", "cloud-sync-outline"]),
     # The words on buttons that no slug or alias has.
     ("Submit", ["send"]),
     ("Continue", ["arrow-right"]),
