@@ -96,6 +96,11 @@ FIRST_RESULTS = [
     ("bell disabled", ["bell-off", "bell-off-outline"]),
     ("two people", ["account-multiple", "account-multiple-outline"]),
     ("cloud with arrows in a circle", ["cloud-sync", "cloud-sync-outline"]),
+    ("file with a cross", ["file-remove", "file-remove-outline"]),
+    ("locked folder", ["folder-lock", "folder-lock-outline"]),
+    # A verb on a button means the badge that what it acts on carries.
+    ("approve account", ["account-check", "account-check-outline"]),
+    ("hide cloud", ["cloud-off", "cloud-off-outline"]),
     # The words on buttons that no slug or alias has.
     ("Submit", ["send"]),
     ("Continue", ["arrow-right"]),
