@@ -73,6 +73,7 @@ FIRST_RESULTS = [
     ("filled heart", ["heart", "heart-outline"]),
     ("euro symbol", ["currency-eur"]),
     ("sign in", ["login"]),
+    ("arrow pointing up", ["arrow-up"]),
     ("symbol", ["symbol"]),
     # A picture's other name means its slug's word, so what the picture
     # carries finds the composite.
@@ -162,4 +163,5 @@ RANKED_QUERIES = [
     ("mark as read now", {}),
     ("speech bubble zzzzqq", {}),
     ("switch to dark mode", {}),
+    ("finger pointing left", {}),
 ]

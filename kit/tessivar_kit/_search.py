@@ -57,11 +57,12 @@ AUTHOR_PREFIX = "author:"
 # A query is text typed into a search box; a longer one is refused rather
 # than searched word by word.
 LONGEST_QUERY = 1000
-# Words that say how the others relate rather than what to find, and words
-# that say it is a picture or how it is drawn ("play button", "warning sign",
-# "filled heart"); they only break ties, as "in" does for `zoom-in` in "zoom
-# in". "at", "on", "off", "up" and "out" are no filler: they name icons or
-# what they show.
+# Words that say how the others relate rather than what to find, words that
+# say which way a thing points ("arrow pointing up", "arrow going back"), and
+# words that say it is a picture or how it is drawn ("play button", "warning
+# sign", "filled heart"); they only break ties, as "in" does for `zoom-in` in
+# "zoom in". "at", "on", "off", "up" and "out" are no filler: they name icons
+# or what they show.
 STOP_WORDS = frozenset(
     [
         "a",
@@ -72,9 +73,11 @@ STOP_WORDS = frozenset(
         "be",
         "button",
         "by",
+        "facing",
         "filled",
         "for",
         "from",
+        "going",
         "go",
         "icon",
         "in",
@@ -87,6 +90,7 @@ STOP_WORDS = frozenset(
         "of",
         "or",
         "our",
+        "pointing",
         "sign",
         "solid",
         "symbol",
