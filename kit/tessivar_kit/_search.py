@@ -24,11 +24,10 @@ or two from eight letters on, the commoner word on a tie. Compounds are
 written as the index writes them: "qr code" is searched for as "qrcode",
 "signin", which matches nothing, as "sign in", and a phrase of the
 vocabulary in a longer query as one word ("magnifying glass with a minus").
-Before all of this come the
-icons the vocabulary gives for the whole query, then the icon whose slug is
-the query, then (when no slug is the query) those that have it as an alias,
-each followed by its style twins. Authors match only through `author:NAME`
-words.
+Before all of this come the icons the vocabulary gives for the whole query,
+then the icon whose slug is the query, then (when no slug is the query)
+those that have it as an alias, each followed by its style twins. Authors
+match only through `author:NAME` words.
 """
 
 import tessivar
@@ -77,8 +76,8 @@ STOP_WORDS = frozenset(
         "filled",
         "for",
         "from",
-        "going",
         "go",
+        "going",
         "icon",
         "in",
         "into",
