@@ -101,15 +101,15 @@ def _picker_bytes() -> dict:
     from tessivar_kit import django as kit_django
     from tessivar_kit import gallery
 
-    static = importlib.resources.files("tessivar_kit") / "static" / "tessivar_kit"
-    own = sum(len((static / name).read_bytes()) for name in ("picker.js", "picker.css"))
+    style = len((importlib.resources.files("tessivar_kit") / "static" / "tessivar_kit" / "picker.css").read_bytes())
     made = kit_django._static_files()
+    code = style + len(made[kit_django.PICKER_SCRIPT]) + len(made[kit_django.SEARCH_SCRIPT])
     index = len(gallery.page_data()["index"])
-    total = own + sum(len(content) for content in made.values())
+    total = style + sum(len(content) for content in made.values())
     return {
         "picker static files (KB)": total / 1e3,
-        "  of which the icons' path data (KB)": (total - own - len(made[kit_django.SEARCH_SCRIPT])) / 1e3 - index / 1e3,
-        "  of which its own and the search's code (KB)": (own + len(made[kit_django.SEARCH_SCRIPT])) / 1e3,
+        "  of which the icons' path data (KB)": (total - code) / 1e3 - index / 1e3,
+        "  of which its own and the search's code (KB)": code / 1e3,
         "gallery page's index (KB)": index / 1e3,
     }
 

@@ -16,6 +16,7 @@ static files; no file comes from anywhere else.
 import functools
 import json
 import os
+import pathlib
 
 from django import forms  # type: ignore[import-untyped]
 from django.contrib.staticfiles import utils as staticfiles_utils  # type: ignore[import-untyped]
@@ -198,7 +199,7 @@ class IconPicker(forms.TextInput):  # type: ignore[misc]
 
 
 class StaticFinder(BaseFinder):  # type: ignore[misc]
-    """The picker's search and index, made from the installed tessivar, as static files.
+    """The picker's script, its search and its index, made from the installed tessivar, as static files.
 
     `collectstatic` copies them; the development server serves them. They
     are written once a process, into a directory of its own.
@@ -209,7 +210,7 @@ class StaticFinder(BaseFinder):  # type: ignore[misc]
 
     def find(self, path: str, find_all: bool = False, **kwargs: "Any") -> "str | list[str]":
         # Known by name, so that looking up the project's other files makes nothing.
-        if path not in (SEARCH_SCRIPT, PICKER_DATA):
+        if path not in (SEARCH_SCRIPT, PICKER_SCRIPT, PICKER_DATA):
             return []
         found = _storage().path(path)
         return [found] if find_all or kwargs.get("all") else found
@@ -227,8 +228,11 @@ def _static_files() -> dict[str, bytes]:
 
     data = gallery.page_data()
     picker_data = {"index": data["index"], "contract": data["contract"], "paths": data["paths"]}
+    script = pathlib.Path(__file__).with_name("picker.js").read_text(encoding="utf-8")
     return {
         SEARCH_SCRIPT: (gallery.search_script() + _PICKER_SEARCH).encode(),
+        # Served as the search is, without the comments no page needs.
+        PICKER_SCRIPT: gallery.compact_script(script).encode(),
         PICKER_DATA: json.dumps(picker_data, separators=(",", ":")).encode(),
     }
 

@@ -78,11 +78,16 @@ def search_script() -> str:
     the index (`page_data()["index"]`, decoded) and gives `search(query, options)`. The icon picker of
     tessivar_kit.django loads the same file.
 
-    It comes without its comments and indentation, which no reader of a page
-    needs: every line of the file is a whole statement or part of one, with
-    no string or template literal spanning lines, so what is left runs the
-    same."""
-    lines = (line.strip() for line in SEARCH_SCRIPT.read_text(encoding="utf-8").splitlines())
+    It comes without its comments and indentation (see `compact_script`)."""
+    return compact_script(SEARCH_SCRIPT.read_text(encoding="utf-8"))
+
+
+def compact_script(text: str) -> str:
+    """JavaScript of the kit's own without its comments and indentation, which
+    no reader of a page needs: every line of the kit's scripts is a whole
+    statement or part of one, with no string or template literal spanning
+    lines, so what is left runs the same."""
+    lines = (line.strip() for line in text.splitlines())
     return "".join(line + "\n" for line in lines if line and not line.startswith("//"))
 
 
