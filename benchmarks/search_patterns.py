@@ -99,14 +99,6 @@ PICTURES = [
 ]
 
 
-def twins_or_self(found: str, slug: str, style_words: frozenset[str]) -> bool:
-    """Whether the found icon is the slug or one of its style twins (`-outline`, `-variant`…)."""
-    if found == slug:
-        return True
-    rest = found.removeprefix(slug + "-")
-    return rest != found and all(word in style_words for word in rest.split("-"))
-
-
 def cases(slugs: list[str]) -> list[tuple[str, list[tuple[str, str]]]]:
     """Each pattern with its (query, slug) pairs."""
     found = []
@@ -122,14 +114,17 @@ def cases(slugs: list[str]) -> list[tuple[str, list[tuple[str, str]]]]:
 
 
 def main() -> int:
-    import tessivar
     import tessivar_kit
     from tessivar_kit import _index
 
-    style_words = _index.load().style_words
-    slugs = sorted(
-        {icon.slug for name, icon in vars(tessivar).items() if isinstance(icon, tessivar.Icon) and not icon.deprecated}
-    )
+    index = _index.load()
+    slugs = sorted(slug for rank, slug in enumerate(index.slugs) if rank not in index.deprecated)
+
+    def first_is(found: list[str], slug: str) -> bool:
+        """Whether the first slug found is the slug or one of its style twins, which the index ranks right after it."""
+        rank = index.rank_of[slug]
+        return bool(found) and rank <= index.rank_of[found[0]] <= rank + index.twin_count[rank]
+
     total = first = 0
     print("| pattern | icons | first |\n|---|---|---|")
     misses = []
@@ -138,11 +133,11 @@ def main() -> int:
             continue
         hits = 0
         for query, slug in pairs:
-            result = tessivar_kit.search(query, limit=1)
-            if result and twins_or_self(result[0].slug, slug, style_words):
+            found = [icon.slug for icon in tessivar_kit.search(query, limit=1)]
+            if first_is(found, slug):
                 hits += 1
             else:
-                misses.append(f"  {query!r}: {result[0].slug if result else None}, not {slug}")
+                misses.append(f"  {query!r}: {found[0] if found else None}, not {slug}")
         total += len(pairs)
         first += hits
         print(f"| {template} | {len(pairs)} | {hits} |")
