@@ -75,6 +75,13 @@ FIRST_RESULTS = [
     ("sign in", ["login"]),
     ("arrow pointing up", ["arrow-up"]),
     ("symbol", ["symbol"]),
+    ("Call us now", ["phone", "phone-outline"]),
+    # The start of a longer word counts towards the words an icon matches
+    # only for a word that no icon matches whole: "car" is no match for
+    # `card-off`, "back" none for `clipboard-list` (the vocabulary's
+    # "backlog").
+    ("crossed out car", ["car-off"]),
+    ("back to list", ["arrow-left"]),
     # A picture's other name means its slug's word, so what the picture
     # carries finds the composite.
     ("envelope with a check mark", ["email-check", "email-check-outline"]),
@@ -105,6 +112,8 @@ FIRST_RESULTS = [
     # The words on buttons that no slug or alias has.
     ("Submit", ["send"]),
     ("Continue", ["arrow-right"]),
+    ("Top up", ["wallet-plus", "wallet-plus-outline"]),
+    ("Share screen", ["monitor-share"]),
 ]
 
 # Queries whose whole ranking, and what the result says, the independent
@@ -164,4 +173,7 @@ RANKED_QUERIES = [
     ("speech bubble zzzzqq", {}),
     ("switch to dark mode", {}),
     ("finger pointing left", {}),
+    ("crossed out car", {}),
+    ("back to list", {}),
+    ("Call us now", {}),
 ]

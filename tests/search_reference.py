@@ -45,7 +45,9 @@ STOP_WORDS = {
     "it",
     "its",
     "logo",
+    "me",
     "my",
+    "now",
     "of",
     "or",
     "our",
@@ -58,6 +60,7 @@ STOP_WORDS = {
     "their",
     "this",
     "to",
+    "us",
     "with",
     "your",
 }
@@ -68,6 +71,7 @@ STOP_WORDS = {
 POINTS = (24, 16, 12, 11, 9, 8, 7, 5, 2)
 LEVELS = range(len(POINTS))
 WHOLE_WORD = 2
+MEANT_WORD = 5
 CATEGORY_WORD = 8
 STYLE_WORDS = {"outline", "variant", "thick", "thin", "bold"}
 ENGLISH_WORDS = pathlib.Path(__file__).resolve().parents[1] / "tools" / "catalogue-generator" / "english-words.txt"
@@ -308,14 +312,21 @@ class ReferenceSearch:
         } | {words_of(self.vocabulary[word][0][0])[0] for word in words if self.vocabulary.get(word, ((),))[0]}
         own = STYLE_WORDS & set(words)
         scored = []
-        for slug in self.terms:
-            levels = {word: self.level(word, slug) for word in words}
+        levels_of = {slug: {word: self.level(word, slug) for word in words} for slug in self.terms}
+        # A category match adds to the score, not to the words matched; nor
+        # does a prefix match, for a word that some icon matches better.
+        counted = {
+            word: MEANT_WORD
+            if any(levels[word] is not None and levels[word] <= MEANT_WORD for levels in levels_of.values())
+            else CATEGORY_WORD - 1
+            for word in words
+        }
+        for slug, levels in levels_of.items():
             matched = [word for word, level in levels.items() if level is not None]
             if not matched:
                 continue
             score = sum(POINTS[levels[word]] * weights[word] for word in matched)
-            # A category match adds to the score, not to the words matched.
-            coordination = sum(levels[word] < CATEGORY_WORD for word in matched)
+            coordination = sum(levels[word] <= counted[word] for word in matched)
             uncovered = 0
             if len(words) > 1:
                 uncovered = sum(

@@ -10,10 +10,12 @@ and "user" for `account`), the project's vocabulary for them ("kebab" for
 of the levels of `_matching`. No word is required: icons that match more of
 the query's words come first, then those whose words match better, each
 word weighed by how rare it is (a sum of points in the manner of BM25F, with
-coordination). Filler words ("a", "with", "the") only break ties. Then an
-icon whose slug starts with a word the query matched whole, or with the
-first word of the vocabulary's first icon for a word, comes before one that
-merely has it (`car-side` before `plane-car`), and then rank order: an
+coordination; the start of a longer word counts towards how many words an
+icon matches only for a word that no icon matches better). Filler words
+("a", "with", "the") only break ties. Then an icon whose slug starts with a
+word the query matched whole, or with the first word of the vocabulary's
+first icon for a word, comes before one that merely has it (`car-side`
+before `plane-car`), and then rank order: an
 icon's style twins right after it, icons that are nobody's variant before
 variants, shorter slugs first.
 
@@ -36,6 +38,7 @@ from tessivar_kit._index import words_of
 from tessivar_kit._matching import (
     CATEGORY_WORD,
     LEVELS,
+    MEANT_WORD,
     WHOLE_WORD,
     WIDEST,
     WordMatch,
@@ -57,10 +60,11 @@ AUTHOR_PREFIX = "author:"
 # than searched word by word.
 LONGEST_QUERY = 1000
 # Words that say how the others relate rather than what to find, words that
-# say which way a thing points ("arrow pointing up", "arrow going back"), and
+# say which way a thing points ("arrow pointing up", "arrow going back"),
 # words that say it is a picture or how it is drawn ("play button", "warning
-# sign", "filled heart"); they only break ties, as "in" does for `zoom-in` in
-# "zoom in". "at", "on", "off", "up" and "out" are no filler: they name icons
+# sign", "filled heart"), and the people and the time a button's label
+# speaks of ("Call us", "Assign to me", "Update now"); they only break ties,
+# as "in" does for `zoom-in` in "zoom in". "at", "on", "off", "up" and "out" are no filler: they name icons
 # or what they show.
 STOP_WORDS = frozenset(
     [
@@ -85,7 +89,9 @@ STOP_WORDS = frozenset(
         "it",
         "its",
         "logo",
+        "me",
         "my",
+        "now",
         "of",
         "or",
         "our",
@@ -98,6 +104,7 @@ STOP_WORDS = frozenset(
         "their",
         "this",
         "to",
+        "us",
         "with",
         "your",
     ]
@@ -442,7 +449,10 @@ class _Query:
 
         # A category says little about an icon: a word that only its
         # category matches adds to its score but not to the words it matches.
-        matched = [match.upto(CATEGORY_WORD - 1) for match in matches]
+        # Nor does the start of a longer word, for a word that some icon has
+        # whole, by its stem or by its meaning: "car" in "crossed out car" is
+        # no match for `card-off`.
+        matched = [match.upto(MEANT_WORD) or match.upto(CATEGORY_WORD - 1) for match in matches]
 
         def by_words_matched() -> "Iterator[set[int]]":
             """The icons that match all the words, then those that match one fewer, and so on, each group made

@@ -460,14 +460,16 @@
     // with a word matched whole, then rank order (or each icon on its own
     // when the query names a style).
     // A word that only an icon's category matches adds to its score but not
-    // to the words it matches.
+    // to the words it matches; nor does the start of a longer word, for a
+    // word that some icon has whole, by its stem or by its meaning.
     const matched = new Uint8Array(count), coordination = new Uint8Array(count), score = new Float64Array(count);
     for (const match of matches) {
+      const counted = match.levels.some((at) => at <= level.meant_word) ? level.meant_word : level.category_word - 1;
       for (let rank = 0; rank < count; rank++) {
         const at = match.levels[rank];
         if (at > level.category_word) continue;
         matched[rank] = 1;
-        if (at < level.category_word) coordination[rank]++;
+        if (at <= counted) coordination[rank]++;
         score[rank] += points[at] * match.weight;
       }
     }
