@@ -76,6 +76,8 @@ FIRST_RESULTS = [
     ("arrow pointing up", ["arrow-up"]),
     ("symbol", ["symbol"]),
     ("Call us now", ["phone", "phone-outline"]),
+    ("Change language", ["translate"]),
+    ("show notifications", ["bell", "bell-outline"]),
     # The start of a longer word counts towards the words an icon matches
     # only for a word that no icon matches whole: "car" is no match for
     # `card-off`, "back" none for `clipboard-list` (the vocabulary's
@@ -113,6 +115,8 @@ FIRST_RESULTS = [
     ("Submit", ["send"]),
     ("Continue", ["arrow-right"]),
     ("Top up", ["wallet-plus", "wallet-plus-outline"]),
+    ("Show password", ["eye", "eye-outline"]),
+    ("turn down the volume", ["volume-minus"]),
     ("Share screen", ["monitor-share"]),
 ]
 
@@ -176,4 +180,6 @@ RANKED_QUERIES = [
     ("crossed out car", {}),
     ("back to list", {}),
     ("Call us now", {}),
+    ("show the forecast", {}),
+    ("Change password", {}),
 ]

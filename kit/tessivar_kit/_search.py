@@ -62,10 +62,12 @@ LONGEST_QUERY = 1000
 # Words that say how the others relate rather than what to find, words that
 # say which way a thing points ("arrow pointing up", "arrow going back"),
 # words that say it is a picture or how it is drawn ("play button", "warning
-# sign", "filled heart"), and the people and the time a button's label
-# speaks of ("Call us", "Assign to me", "Update now"); they only break ties,
-# as "in" does for `zoom-in` in "zoom in". "at", "on", "off", "up" and "out" are no filler: they name icons
-# or what they show.
+# sign", "filled heart"), the people and the time a button's label speaks
+# of ("Call us", "Assign to me", "Update now"), and verbs whose object the
+# icon shows rather than them ("Get directions", "Change language", "Show
+# notifications"); they only break ties, as "in" does for `zoom-in` in "zoom
+# in". "at", "on", "off", "up" and "out" are no filler: they name icons or
+# what they show.
 STOP_WORDS = frozenset(
     [
         "a",
@@ -76,10 +78,14 @@ STOP_WORDS = frozenset(
         "be",
         "button",
         "by",
+        "change",
+        "changes",
         "facing",
         "filled",
         "for",
         "from",
+        "get",
+        "give",
         "go",
         "going",
         "icon",
@@ -89,6 +95,7 @@ STOP_WORDS = frozenset(
         "it",
         "its",
         "logo",
+        "make",
         "me",
         "my",
         "now",
@@ -96,6 +103,7 @@ STOP_WORDS = frozenset(
         "or",
         "our",
         "pointing",
+        "show",
         "sign",
         "solid",
         "symbol",
