@@ -108,6 +108,9 @@ FIRST_RESULTS = [
     ("cloud with arrows in a circle", ["cloud-sync", "cloud-sync-outline"]),
     ("file with a cross", ["file-remove", "file-remove-outline"]),
     ("locked folder", ["folder-lock", "folder-lock-outline"]),
+    ("calendar with an x", ["calendar-remove", "calendar-remove-outline"]),
+    ("a broken chain link", ["link-off"]),
+    ("three dots", ["dots-horizontal", "dots-vertical"]),
     # A verb on a button means the badge that what it acts on carries.
     ("approve account", ["account-check", "account-check-outline"]),
     ("hide cloud", ["cloud-off", "cloud-off-outline"]),
