@@ -114,11 +114,14 @@ FIRST_RESULTS = [
     # A verb on a button means the badge that what it acts on carries.
     ("approve account", ["account-check", "account-check-outline"]),
     ("hide cloud", ["cloud-off", "cloud-off-outline"]),
+    ("Add member", ["account-plus", "account-plus-outline"]),
+    ("Previous step", ["step-backward"]),
     # The words on buttons that no slug or alias has.
     ("Submit", ["send"]),
     ("Continue", ["arrow-right"]),
     ("Top up", ["wallet-plus", "wallet-plus-outline"]),
     ("Show password", ["eye", "eye-outline"]),
+    ("Enable", ["toggle-switch", "toggle-switch-outline"]),
     ("turn down the volume", ["volume-minus"]),
     ("Share screen", ["monitor-share"]),
 ]
