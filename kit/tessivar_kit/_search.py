@@ -431,10 +431,13 @@ class _Query:
         gets = [match.points(len(index.slugs)).get for match in matches]
 
         def scored(members: list[int]) -> dict[int, int]:
-            """Each icon's score; for two words, the commonest case, without a sum per icon."""
+            """Each icon's score; for two and three words, the commonest cases, without a sum per icon."""
             if len(gets) == 2:
                 first, second = gets
                 return {rank: first(rank, 0) + second(rank, 0) for rank in members}
+            if len(gets) == 3:
+                first, second, third = gets
+                return {rank: first(rank, 0) + second(rank, 0) + third(rank, 0) for rank in members}
             totals = map(sum, zip(*(map(get, members, repeat(0)) for get in gets), strict=True))
             return dict(zip(members, totals, strict=True))
 
