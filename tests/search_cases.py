@@ -113,6 +113,8 @@ FIRST_RESULTS = [
     ("three dots", ["dots-horizontal", "dots-vertical"]),
     # A verb on a button means the badge that what it acts on carries.
     ("approve account", ["account-check", "account-check-outline"]),
+    ("Confirm email", ["email-check", "email-check-outline"]),
+    ("Apply discount", ["sale", "sale-outline"]),
     ("hide cloud", ["cloud-off", "cloud-off-outline"]),
     ("Add member", ["account-plus", "account-plus-outline"]),
     ("Previous step", ["step-backward"]),
