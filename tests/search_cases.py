@@ -115,6 +115,7 @@ FIRST_RESULTS = [
     ("approve account", ["account-check", "account-check-outline"]),
     ("Confirm email", ["email-check", "email-check-outline"]),
     ("Apply discount", ["sale", "sale-outline"]),
+    ("Disconnect wifi", ["wifi-off"]),
     ("hide cloud", ["cloud-off", "cloud-off-outline"]),
     ("Add member", ["account-plus", "account-plus-outline"]),
     ("Previous step", ["step-backward"]),
