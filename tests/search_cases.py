@@ -78,6 +78,7 @@ FIRST_RESULTS = [
     ("Call us now", ["phone", "phone-outline"]),
     ("Change language", ["translate"]),
     ("show notifications", ["bell", "bell-outline"]),
+    ("pick a date", ["calendar", "calendar-outline"]),
     # The start of a longer word counts towards the words an icon matches
     # only for a word that no icon matches whole: "car" is no match for
     # `card-off`, "back" none for `clipboard-list` (the vocabulary's

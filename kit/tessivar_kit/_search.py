@@ -65,7 +65,7 @@ LONGEST_QUERY = 1000
 # sign", "filled heart"), the people and the time a button's label speaks
 # of ("Call us", "Assign to me", "Update now"), and verbs whose object the
 # icon shows rather than them ("Get directions", "Change language", "Show
-# notifications"); they only break ties, as "in" does for `zoom-in` in "zoom
+# notifications", "Pick a colour"); they only break ties, as "in" does for `zoom-in` in "zoom
 # in". "at", "on", "off", "up" and "out" are no filler: they name icons or
 # what they show.
 STOP_WORDS = frozenset(
@@ -80,6 +80,7 @@ STOP_WORDS = frozenset(
         "by",
         "change",
         "changes",
+        "choose",
         "facing",
         "filled",
         "for",
@@ -94,6 +95,7 @@ STOP_WORDS = frozenset(
         "is",
         "it",
         "its",
+        "keep",
         "logo",
         "make",
         "me",
@@ -102,7 +104,9 @@ STOP_WORDS = frozenset(
         "of",
         "or",
         "our",
+        "pick",
         "pointing",
+        "see",
         "show",
         "sign",
         "solid",
