@@ -126,6 +126,7 @@ FIRST_RESULTS = [
     ("Top up", ["wallet-plus", "wallet-plus-outline"]),
     ("Show password", ["eye", "eye-outline"]),
     ("Enable", ["toggle-switch", "toggle-switch-outline"]),
+    ("Releases", ["tag", "tag-outline"]),
     ("turn down the volume", ["volume-minus"]),
     ("Share screen", ["monitor-share"]),
 ]
