@@ -127,6 +127,7 @@ FIRST_RESULTS = [
     ("Show password", ["eye", "eye-outline"]),
     ("Enable", ["toggle-switch", "toggle-switch-outline"]),
     ("Releases", ["tag", "tag-outline"]),
+    ("Revisions", ["history"]),
     ("turn down the volume", ["volume-minus"]),
     ("Share screen", ["monitor-share"]),
 ]
