@@ -128,6 +128,7 @@ FIRST_RESULTS = [
     ("Enable", ["toggle-switch", "toggle-switch-outline"]),
     ("Releases", ["tag", "tag-outline"]),
     ("Revisions", ["history"]),
+    ("Edit this page", ["file-edit", "file-edit-outline"]),
     ("turn down the volume", ["volume-minus"]),
     ("Share screen", ["monitor-share"]),
 ]
