@@ -112,6 +112,8 @@ FIRST_RESULTS = [
     ("calendar with an x", ["calendar-remove", "calendar-remove-outline"]),
     ("a broken chain link", ["link-off"]),
     ("three dots", ["dots-horizontal", "dots-vertical"]),
+    ("cloud with lightning", ["weather-lightning"]),
+    ("two hands shaking", ["handshake"]),
     # A verb on a button means the badge that what it acts on carries.
     ("approve account", ["account-check", "account-check-outline"]),
     ("Confirm email", ["email-check", "email-check-outline"]),
