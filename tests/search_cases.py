@@ -113,6 +113,7 @@ FIRST_RESULTS = [
     ("a broken chain link", ["link-off"]),
     ("three dots", ["dots-horizontal", "dots-vertical"]),
     ("cloud with lightning", ["weather-lightning"]),
+    ("battery with a lightning bolt", ["battery-charging"]),
     ("two hands shaking", ["handshake"]),
     # A verb on a button means the badge that what it acts on carries.
     ("approve account", ["account-check", "account-check-outline"]),
