@@ -114,6 +114,7 @@ FIRST_RESULTS = [
     ("three dots", ["dots-horizontal", "dots-vertical"]),
     ("cloud with lightning", ["weather-lightning"]),
     ("battery with a lightning bolt", ["battery-charging"]),
+    ("crossed arrows", ["shuffle-variant", "shuffle"]),
     ("two hands shaking", ["handshake"]),
     # A verb on a button means the badge that what it acts on carries.
     ("approve account", ["account-check", "account-check-outline"]),
