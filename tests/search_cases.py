@@ -129,6 +129,7 @@ FIRST_RESULTS = [
     ("Continue", ["arrow-right"]),
     ("Top up", ["wallet-plus", "wallet-plus-outline"]),
     ("Show password", ["eye", "eye-outline"]),
+    ("show the password", ["eye", "eye-outline"]),
     ("Enable", ["toggle-switch", "toggle-switch-outline"]),
     ("Releases", ["tag", "tag-outline"]),
     ("Revisions", ["history"]),
@@ -199,4 +200,6 @@ RANKED_QUERIES = [
     ("Call us now", {}),
     ("show the forecast", {}),
     ("Change password", {}),
+    ("show me the password", {}),
+    ("the a", {}),
 ]

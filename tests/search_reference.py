@@ -409,7 +409,13 @@ class ReferenceSearch:
             for slug, icon in self.icons.items()
         )
         every, essential = "-".join(searched), "-".join(meaningful)
-        phrases = [every, every + "s"] + ([essential, essential + "s"] if essential != every else [])
+        phrases = [every, every + "s"]
+        # Led by a first word that is a filler word, without the other filler words.
+        led = "-".join(dict.fromkeys([searched[0], *meaningful]))
+        if words[0] in fillers and led not in phrases:
+            phrases += [led, led + "s"]
+        if essential not in phrases:
+            phrases += [essential, essential + "s"]
         found = self.ranked(meaningful, filler_words, phrases, allowed)
         if found:
             missed = [

@@ -492,11 +492,18 @@ class _Query:
         return found[:limit]
 
     def _phrases(self) -> list[str]:
-        """The query as one phrase, as written and without its filler words, each also with a plural "s"."""
-        every = "-".join(used or word for word, used in ((word, self.used.get(word)) for word in self.typed))
-        meaningful = "-".join(self.words)
+        """The query as one phrase: as written; led by its first word, a filler word such as a label's verb, with
+        the other filler words left out ("show the password": "show-password"); and without its filler words;
+        each also with a plural "s"."""
+        searched = [used or word for word, used in ((word, self.used.get(word)) for word in self.typed)]
+        every = "-".join(searched)
         phrases = [every, every + "s"]
-        if meaningful and meaningful != every:
+        if self.typed[0] in self.fillers:
+            led = "-".join(dict.fromkeys([searched[0], *self.words]))
+            if led not in phrases:
+                phrases += [led, led + "s"]
+        meaningful = "-".join(self.words)
+        if meaningful and meaningful not in phrases:
             phrases += [meaningful, meaningful + "s"]
         return phrases
 

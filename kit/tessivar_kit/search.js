@@ -443,9 +443,16 @@
     const found = [], seen = new Uint8Array(count);
     const take = (rank) => { if (allowed[rank] && !seen[rank]) { seen[rank] = 1; found.push(rank); } };
     const takeWithTwins = (rank) => { for (let twin = rank; twin <= Math.min(rank + index.twinCount[rank], count - 1); twin++) take(twin); };
+    // The query as one phrase: as written; led by its first word when that
+    // is a filler word, such as a label's verb, without the other filler
+    // words; and without its filler words; each with a plural "s".
     const every = searched.join("-"), essential = words.join("-");
     const phrases = [every, every + "s"];
-    if (essential && essential !== every) phrases.push(essential, essential + "s");
+    if (fillers.has(typed[0])) {
+      const led = [...new Set([searched[0], ...words])].join("-");
+      if (!phrases.includes(led)) phrases.push(led, led + "s");
+    }
+    if (essential && !phrases.includes(essential)) phrases.push(essential, essential + "s");
     for (const phrase of phrases) {
       const meant = position(index.vocabulary, phrase), exact = index.rankOf.get(phrase);
       const alias = exact === undefined ? position(index.aliases, phrase) : null;
