@@ -202,4 +202,6 @@ RANKED_QUERIES = [
     ("Change password", {}),
     ("show me the password", {}),
     ("the a", {}),
+    ("watch a lesson", {}),
+    ("homework", {}),
 ]

@@ -183,6 +183,7 @@ class SearchIndex:
         self.two_typos_from = int(self.parameters["two_typos_from"])
         self.longest_word = int(self.parameters["longest_word"])
         self.longest_phrase = int(self.parameters["longest_phrase"])
+        self.shortest_half = int(self.parameters["shortest_half"])
         self.style_words = frozenset(self.parameters["style_words"].split())
         self._icons: list[tessivar.Icon | None] = [None] * icons
         self._natural_positions: list[int] | None = None

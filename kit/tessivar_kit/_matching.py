@@ -51,8 +51,6 @@ LEVEL_NAMES = (
 # by how rare the word is; each level's more than the next one's, so that
 # one word ranks by its level alone.
 POINTS = (24, 16, 12, 11, 9, 8, 7, 5, 2)
-# A word is split in two only where neither half is a lone letter.
-SHORTEST_HALF = 2
 # Below this many candidates, checking each against a word's text is cheaper
 # than collecting every icon the word matches.
 FEW_CANDIDATES = 24
@@ -290,7 +288,8 @@ def _halves(index: "_index.SearchIndex", word: str) -> list[str]:
     """The word as two whole words of the index, the first as long as can be, or the word itself."""
     if len(word) > 2 * index.longest_word or not word.isalpha():
         return [word]
-    for cut in range(len(word) - SHORTEST_HALF, SHORTEST_HALF - 1, -1):
+    shortest = index.shortest_half
+    for cut in range(len(word) - shortest, shortest - 1, -1):
         if position(index.words, word[:cut]) is not None and position(index.words, word[cut:]) is not None:
             return [word[:cut], word[cut:]]
     return [word]

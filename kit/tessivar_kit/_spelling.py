@@ -54,7 +54,8 @@ class Spelling:
         self._stemmed: dict[str, list[int]] = {}
 
     def is_real(self, word: str) -> bool:
-        """Whether the word is a common English word that the index might otherwise take for a typo."""
+        """Whether the word is a common English word that the index might otherwise take for a typo, or for two of
+        its words run together."""
         return _position(self._index.real_words, word) is not None
 
     def stemmed(self, word: str) -> list[int]:

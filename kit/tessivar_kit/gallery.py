@@ -106,7 +106,6 @@ def search_contract(index: "_index.SearchIndex") -> dict[str, object]:
         "mostStemmed": _spelling.MOST_STEMMED,
         "shortestStemmed": _spelling.SHORTEST_STEMMED,
         "stemmer": _spelling.STEMMER,
-        "shortestHalf": _matching.SHORTEST_HALF,
         "levels": {name.lower(): getattr(_matching, name) for name in _matching.LEVEL_NAMES},
         "points": list(_matching.POINTS),
     }

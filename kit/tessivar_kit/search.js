@@ -281,6 +281,7 @@
     const letters = (word) => /^[a-z]+$/.test(word);
     const longestWord = Number(contract.parameters.longest_word);
     const longestPhrase = Number(contract.parameters.longest_phrase);
+    const shortestHalf = Number(contract.parameters.shortest_half);
     // The longest phrase of the vocabulary that the words from `at` on start with, but not all the words.
     const phraseAt = (at) => {
       for (let length = Math.min(longestPhrase, words.length - 1, words.length - at); length > 1; length--) {
@@ -309,7 +310,7 @@
       let halves = [word];
       if (!startsAWord(index, word) && !spelt.stemmed(word).length && !spelt.isReal(word) && spelt.correction(word) === null
           && letters(word) && word.length <= 2 * longestWord) {
-        for (let cut = word.length - contract.shortestHalf; cut >= contract.shortestHalf; cut--) {
+        for (let cut = word.length - shortestHalf; cut >= shortestHalf; cut--) {
           if (isWord(word.slice(0, cut)) && isWord(word.slice(cut))) { halves = [word.slice(0, cut), word.slice(cut)]; break; }
         }
       }

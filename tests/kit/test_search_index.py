@@ -308,7 +308,13 @@ def test_small_catalogue_gets_an_index_beside_its_sources(small_index):
     assert list(index.slug_word_icons.of(ten)) == [2] and list(index.alias_word_icons.of(ten)) == [2]
     assert list(index.alias_word_icons.of(index.words.index("chat"))) == [0, 2]
     assert list(index.category_word_icons.of(index.words.index("logo"))) == [0]
-    assert (index.shortest_typo_word, index.two_typos_from, index.longest_word, index.longest_phrase) == (4, 8, 10, 2)
+    assert (
+        index.shortest_typo_word,
+        index.two_typos_from,
+        index.longest_word,
+        index.longest_phrase,
+        index.shortest_half,
+    ) == (4, 8, 10, 2, 2)
     assert index.style_words == {"outline", "variant", "thick", "thin", "bold"}
     # Every word of three letters or more is keyed for typos, by itself at least.
     keys, numbers = index.typo_tables()

@@ -326,11 +326,22 @@ SearchIndex build_search_index(const Catalogue& catalogue, const std::vector<Ico
   std::stable_sort(stem_order.begin(), stem_order.end(),
                    [&](std::uint16_t a, std::uint16_t b) { return stems[a] < stems[b]; });
   // Only a word that the typo step would look up, and could find a word
-  // for, needs saying that it is real.
+  // for, or that the split step could cut into two words, needs saying that
+  // it is real.
+  const auto splits_in_two = [&](const std::string& word) {
+    for (std::size_t cut = kShortestHalf; cut + kShortestHalf <= word.size(); ++cut) {
+      if (words.contains(word.substr(0, cut)) && words.contains(word.substr(cut))) return true;
+    }
+    return false;
+  };
   std::set<std::string> real_words;
   for (const std::string& word : english_words) {
     const auto next = words.lower_bound(word);
     if (next != words.end() && next->first.starts_with(word)) continue;
+    if (splits_in_two(word)) {
+      real_words.insert(word);
+      continue;
+    }
     for (const std::string& variant : deletion_variants(word, typo_deletions(word.size()))) {
       if (std::binary_search(typo_hashes.begin(), typo_hashes.end(), crc32(variant))) {
         real_words.insert(word);
@@ -347,7 +358,8 @@ SearchIndex build_search_index(const Catalogue& catalogue, const std::vector<Ico
   }
   std::string parameters = "shortest_typo_word " + std::to_string(kShortestTypoWord) + "\ntwo_typos_from " +
                            std::to_string(kTwoTyposFrom) + "\nlongest_word " + std::to_string(longest_word) +
-                           "\nlongest_phrase " + std::to_string(longest_phrase) + "\nstyle_words";
+                           "\nlongest_phrase " + std::to_string(longest_phrase) + "\nshortest_half " +
+                           std::to_string(kShortestHalf) + "\nstyle_words";
   for (std::string_view suffix : kStyleSuffixes) parameters += " " + std::string(suffix.substr(1));
   packer.text(Section::kParameters, parameters);
   packer.text(Section::kSlugs, joined(slugs));

@@ -38,6 +38,10 @@ inline constexpr std::uint32_t kSearchIndexFormat = 3;
 // from here.
 inline constexpr std::size_t kShortestTypoWord = 4;
 inline constexpr std::size_t kTwoTyposFrom = 8;
+// A query word that matches nothing is split into two words of the index
+// where neither half is shorter than this ("signin": "sign in"); a real word
+// never is ("lesson" is not "less on").
+inline constexpr std::size_t kShortestHalf = 2;
 
 enum class SearchSection : std::uint32_t {
   kNames,                 // text: the name of each section, in this order (the section file's own)
@@ -150,8 +154,9 @@ std::vector<std::string> read_english_words(std::string_view text);
 // Builds the index of `catalogue` with `terms` (at catalogue positions) and
 // `vocabulary`, opened by `stamp_text`, then reads every entry back and
 // compares it with its source. Of `english_words` it keeps those that the
-// typo step could take for a typo of an index word: those that start no
-// word of the index and share a deletion variant with one. Throws
+// typo step could take for a typo of an index word, or the split step for
+// two: those that start no word of the index and share a deletion variant
+// with one, or are two of its words run together. Throws
 // std::runtime_error if a number does not fit its field or a check fails.
 SearchIndex build_search_index(const Catalogue& catalogue, const std::vector<IconTerms>& terms,
                                const std::vector<VocabularyEntry>& vocabulary,
