@@ -15,9 +15,8 @@ icon matches only for a word that no icon matches better). Filler words
 ("a", "with", "the") only break ties. Then an icon whose slug starts with a
 word the query matched whole, or with the first word of the vocabulary's
 first icon for a word, comes before one that merely has it (`car-side`
-before `plane-car`), and then rank order: an
-icon's style twins right after it, icons that are nobody's variant before
-variants, shorter slugs first.
+before `plane-car`), and then rank order: an icon's style twins right after
+it, icons that are nobody's variant before variants, shorter slugs first.
 
 A word that starts no word of the index is first matched by its stem
 ("recycling": `recycle`); one that shares no stem and is no common English
@@ -65,9 +64,9 @@ LONGEST_QUERY = 1000
 # sign", "filled heart"), the people and the time a button's label speaks
 # of ("Call us", "Assign to me", "Update now"), and verbs whose object the
 # icon shows rather than them ("Get directions", "Change language", "Show
-# notifications", "Pick a colour"); they only break ties, as "in" does for `zoom-in` in "zoom
-# in". "at", "on", "off", "up" and "out" are no filler: they name icons or
-# what they show.
+# notifications", "Pick a colour"); they only break ties, as "in" does for
+# `zoom-in` in "zoom in". "at", "on", "off", "up" and "out" are no filler:
+# they name icons or what they show.
 STOP_WORDS = frozenset(
     [
         "a",
@@ -328,7 +327,7 @@ class _Query:
     def corrected(self) -> str | None:
         """The query's words as searched for, if any was corrected, joined or split."""
         # A phrase of the vocabulary is one word here, written as typed.
-        searched = " ".join(self.used.get(word) or word for word in self.typed).replace("-", " ")
+        searched = " ".join(self._searched()).replace("-", " ")
         return None if searched == " ".join(self.written) else searched
 
     def left_out(self, first: int) -> str | None:
@@ -491,11 +490,15 @@ class _Query:
         take(set().union(*(match.upto(WIDEST) for match in matches)).difference(*matched))
         return found[:limit]
 
+    def _searched(self) -> list[str]:
+        """The query's words in order, each as searched for: itself, or the word in its place."""
+        return [self.used.get(word) or word for word in self.typed]
+
     def _phrases(self) -> list[str]:
         """The query as one phrase: as written; led by its first word, a filler word such as a label's verb, with
         the other filler words left out ("show the password": "show-password"); and without its filler words;
         each also with a plural "s"."""
-        searched = [used or word for word, used in ((word, self.used.get(word)) for word in self.typed)]
+        searched = self._searched()
         every = "-".join(searched)
         phrases = [every, every + "s"]
         if self.typed[0] in self.fillers:
