@@ -79,6 +79,11 @@ FIRST_RESULTS = [
     ("Change language", ["translate"]),
     ("show notifications", ["bell", "bell-outline"]),
     ("pick a date", ["calendar", "calendar-outline"]),
+    ("Start recording", ["record"]),
+    ("Connect wallet", ["wallet", "wallet-outline"]),
+    # Without its filler words the query is tried as a whole only when they
+    # tell no icons apart: "move" is in `file-move`'s slug.
+    ("to move a file", ["file-move"]),
     # The start of a longer word counts towards the words an icon matches
     # only for a word that no icon matches whole: "car" is no match for
     # `card-off`, "back" none for `clipboard-list` (the vocabulary's
@@ -201,6 +206,10 @@ RANKED_QUERIES = [
     ("show the forecast", {}),
     ("Change password", {}),
     ("show me the password", {}),
+    ("Start recording", {}),
+    ("Connect wallet", {}),
+    ("to move a file", {}),
+    ("Mark as done", {}),
     ("the a", {}),
     ("watch a lesson", {}),
     ("homework", {}),

@@ -35,6 +35,7 @@ STOP_WORDS = {
     "change",
     "changes",
     "choose",
+    "connect",
     "facing",
     "filled",
     "for",
@@ -52,7 +53,9 @@ STOP_WORDS = {
     "keep",
     "logo",
     "make",
+    "mark",
     "me",
+    "move",
     "my",
     "now",
     "of",
@@ -64,6 +67,7 @@ STOP_WORDS = {
     "show",
     "sign",
     "solid",
+    "start",
     "symbol",
     "that",
     "the",
@@ -80,6 +84,7 @@ STOP_WORDS = {
 # a category word; each worth more than the next.
 POINTS = (24, 16, 12, 11, 9, 8, 7, 5, 2)
 LEVELS = range(len(POINTS))
+WHOLE_SLUG_WORD = 1
 WHOLE_WORD = 2
 MEANT_WORD = 5
 CATEGORY_WORD = 8
@@ -414,7 +419,13 @@ class ReferenceSearch:
         led = "-".join(dict.fromkeys([searched[0], *meaningful]))
         if words[0] in fillers and led not in phrases:
             phrases += [led, led + "s"]
-        if essential not in phrases:
+        # Without its filler words, unless they tell apart icons that match
+        # the other words: some such icon has one in its slug.
+        if essential not in phrases and not any(
+            all((level := self.level(word, slug)) is not None and level <= MEANT_WORD for word in meaningful)
+            and any((level := self.level(word, slug)) is not None and level <= WHOLE_SLUG_WORD for word in filler_words)
+            for slug in self.terms
+        ):
             phrases += [essential, essential + "s"]
         found = self.ranked(meaningful, filler_words, phrases, allowed)
         if found:

@@ -38,6 +38,7 @@ from tessivar_kit._matching import (
     CATEGORY_WORD,
     LEVELS,
     MEANT_WORD,
+    WHOLE_SLUG_WORD,
     WHOLE_WORD,
     WIDEST,
     WordMatch,
@@ -64,7 +65,8 @@ LONGEST_QUERY = 1000
 # sign", "filled heart"), the people and the time a button's label speaks
 # of ("Call us", "Assign to me", "Update now"), and verbs whose object the
 # icon shows rather than them ("Get directions", "Change language", "Show
-# notifications", "Pick a colour"); they only break ties, as "in" does for
+# notifications", "Pick a colour", "Start recording", "Connect wallet",
+# "Mark as done", "Move to trash"); they only break ties, as "in" does for
 # `zoom-in` in "zoom in". "at", "on", "off", "up" and "out" are no filler:
 # they name icons or what they show.
 STOP_WORDS = frozenset(
@@ -80,6 +82,7 @@ STOP_WORDS = frozenset(
         "change",
         "changes",
         "choose",
+        "connect",
         "facing",
         "filled",
         "for",
@@ -97,7 +100,9 @@ STOP_WORDS = frozenset(
         "keep",
         "logo",
         "make",
+        "mark",
         "me",
+        "move",
         "my",
         "now",
         "of",
@@ -109,6 +114,7 @@ STOP_WORDS = frozenset(
         "show",
         "sign",
         "solid",
+        "start",
         "symbol",
         "that",
         "the",
@@ -496,8 +502,8 @@ class _Query:
 
     def _phrases(self) -> list[str]:
         """The query as one phrase: as written; led by its first word, a filler word such as a label's verb, with
-        the other filler words left out ("show the password": "show-password"); and without its filler words;
-        each also with a plural "s"."""
+        the other filler words left out ("show the password": "show-password"); and without its filler words,
+        unless they tell icons apart; each also with a plural "s"."""
         searched = self._searched()
         every = "-".join(searched)
         phrases = [every, every + "s"]
@@ -506,9 +512,18 @@ class _Query:
             if led not in phrases:
                 phrases += [led, led + "s"]
         meaningful = "-".join(self.words)
-        if meaningful and meaningful not in phrases:
+        if meaningful and meaningful not in phrases and not self._fillers_tell_apart():
             phrases += [meaningful, meaningful + "s"]
         return phrases
+
+    def _fillers_tell_apart(self) -> bool:
+        """Whether some icon that matches every word of the query but its filler words has a filler word in its
+        slug: then the filler words tell the icons apart, and the query without them is no phrase to find first
+        ("tag with a check" is `tag-check`, not `tag`)."""
+        if not self.filler_words:
+            return False
+        every = set.intersection(*(self.match(word).upto(MEANT_WORD) for word in self.words))
+        return any(not every.isdisjoint(self.match(word).upto(WHOLE_SLUG_WORD)) for word in self.filler_words)
 
     def _order(self, matches: list[WordMatch]) -> "Callable[[set[int]], list[int]]":
         """How icons of equal score are ordered: more filler words matched,

@@ -143,8 +143,8 @@
       const [at, length] = section(name);
       return length ? decoder.decode(bytes.subarray(at, at + length)).split("\n") : [];
     };
-    const u16 = (name) => { const [at, length] = section(name); return new Uint16Array(bytes.buffer, bytes.byteOffset + at, length / 2); };
-    const u32 = (name) => { const [at, length] = section(name); return new Uint32Array(bytes.buffer, bytes.byteOffset + at, length / 4); };
+    const numbers = (Type) => (name) => { const [at, length] = section(name); return new Type(bytes.buffer, bytes.byteOffset + at, length / Type.BYTES_PER_ELEMENT); };
+    const u16 = numbers(Uint16Array), u32 = numbers(Uint32Array);
     const listPair = (starts, entries) => ({ starts: u32(starts), entries: u16(entries) });
     const slugs = text("slugs");
     const index = {
@@ -187,11 +187,13 @@
     return { words, authors };
   }
 
-  function lowerBound(sorted, value, from = 0) {
+  // Where `value` would stand among the entries of `sorted` from `from` on;
+  // `entry` reads the entry at a place, for a list sorted through another.
+  function lowerBound(sorted, value, from = 0, entry = (at) => sorted[at]) {
     let low = from, high = sorted.length;
     while (low < high) {
       const middle = (low + high) >> 1;
-      if (sorted[middle] < value) low = middle + 1; else high = middle;
+      if (entry(middle) < value) low = middle + 1; else high = middle;
     }
     return low;
   }
@@ -202,6 +204,12 @@
   }
 
   // Optimal string alignment distance, or limit + 1 if it is more than limit.
+  // How two keys of numbers compare, the first number that differs deciding.
+  function compareKeys(first, second) {
+    for (let at = 0; at < first.length; at++) if (first[at] !== second[at]) return first[at] - second[at];
+    return 0;
+  }
+
   function distance(first, second, limit) {
     if (Math.abs(first.length - second.length) > limit) return limit + 1;
     let before = [], previous = Array.from({ length: second.length + 1 }, (_, j) => j);
@@ -240,14 +248,9 @@
       if (word.length < contract.shortestStemmed || !/^[a-z]+$/.test(word) || !stemsLeft) return [];
       if (position(words, word) !== null || position(words, word + "s") !== null) return [];
       stemsLeft--;
-      const stemmedWord = stem(word), stems = index.stems, order = index.stemOrder;
-      let low = 0, high = order.length;
-      while (low < high) {
-        const middle = (low + high) >> 1;
-        if (stems[order[middle]] < stemmedWord) low = middle + 1; else high = middle;
-      }
+      const stemmedWord = stem(word), order = index.stemOrder, stemAt = (at) => index.stems[order[at]];
       const found = [];
-      for (let at = low; at < order.length && stems[order[at]] === stemmedWord; at++) found.push(order[at]);
+      for (let at = lowerBound(order, stemmedWord, 0, stemAt); at < order.length && stemAt(at) === stemmedWord; at++) found.push(order[at]);
       return found;
     };
     const closest = (word) => {
@@ -261,15 +264,13 @@
         const found = distance(word, candidate, typos);
         if (found > typos) return;
         const key = [found, -frequency(number), number];
-        if (best === null || key[0] < best[0] || (key[0] === best[0] && (key[1] < best[1] || (key[1] === best[1] && key[2] < best[2])))) best = key;
+        if (best === null || compareKeys(key, best) < 0) best = key;
       });
       return best === null ? null : words[best[2]];
     };
-    return {
-      isReal,
-      stemmed: (word) => { if (!stemmed.has(word)) stemmed.set(word, sameStem(word)); return stemmed.get(word); },
-      correction: (word) => { if (!corrected.has(word)) corrected.set(word, closest(word)); return corrected.get(word); },
-    };
+    // Each word's answer is worked out once a query.
+    const kept = (answers, find) => (word) => { if (!answers.has(word)) answers.set(word, find(word)); return answers.get(word); };
+    return { isReal, stemmed: kept(stemmed, sameStem), correction: kept(corrected, closest) };
   }
 
   const startsAWord = (index, word) => (index.words[lowerBound(index.words, word)] || "").startsWith(word);
@@ -437,23 +438,29 @@
     const level = contract.levels, points = contract.points;
     if (!words.length) return result;
     const matches = words.map(matchOf);
+    // Whether a word's match has an icon at a level or better.
+    const upto = (at, rank) => (match) => match.levels[rank] <= at;
     // Deprecated icons that the same query with deprecated=True would show.
     for (let rank = 0; rank < count; rank++) {
-      if (hidden[rank] && matches.some((match) => match.levels[rank] <= level.category_word)) result.hiddenDeprecated++;
+      if (hidden[rank] && matches.some(upto(level.category_word, rank))) result.hiddenDeprecated++;
     }
     const found = [], seen = new Uint8Array(count);
     const take = (rank) => { if (allowed[rank] && !seen[rank]) { seen[rank] = 1; found.push(rank); } };
     const takeWithTwins = (rank) => { for (let twin = rank; twin <= Math.min(rank + index.twinCount[rank], count - 1); twin++) take(twin); };
     // The query as one phrase: as written; led by its first word when that
     // is a filler word, such as a label's verb, without the other filler
-    // words; and without its filler words; each with a plural "s".
+    // words; and without its filler words, unless they tell apart icons
+    // that match the other words (some such icon has one in its slug);
+    // each with a plural "s".
     const every = searched.join("-"), essential = words.join("-");
     const phrases = [every, every + "s"];
     if (fillers.has(typed[0])) {
       const led = [...new Set([searched[0], ...words])].join("-");
       if (!phrases.includes(led)) phrases.push(led, led + "s");
     }
-    if (essential && !phrases.includes(essential)) phrases.push(essential, essential + "s");
+    const fillerMatches = fillerWords.map(matchOf);
+    if (essential && !phrases.includes(essential) && !index.slugs.some((_, rank) => matches.every(upto(level.meant_word, rank))
+      && fillerMatches.some(upto(level.whole_slug_word, rank)))) phrases.push(essential, essential + "s");
     for (const phrase of phrases) {
       const meant = position(index.vocabulary, phrase), exact = index.rankOf.get(phrase);
       const alias = exact === undefined ? position(index.aliases, phrase) : null;
@@ -481,7 +488,6 @@
         score[rank] += points[at] * match.weight;
       }
     }
-    const fillerMatches = fillerWords.map(matchOf);
     const heads = new Set(matches.flatMap((match) => match.heads));
     const styleWords = new Set(contract.parameters.style_words.split(" "));
     const ownOrder = words.some((word) => styleWords.has(word));
@@ -492,7 +498,7 @@
       const slug = index.slugs[rank];
       return [
         -coordination[rank], -score[rank], uncovered(slug),
-        -fillerMatches.filter((match) => match.levels[rank] <= level.whole_word).length,
+        -fillerMatches.filter(upto(level.whole_word, rank)).length,
         heads.has(slug.split("-")[0]) ? 0 : 1,
       ];
     };
@@ -500,9 +506,8 @@
     for (let rank = 0; rank < count; rank++) if (matched[rank] && allowed[rank] && !seen[rank]) ranks.push(rank);
     const keys = new Map(ranks.map((rank) => [rank, key(rank)]));
     ranks.sort((a, b) => {
-      const first = keys.get(a), second = keys.get(b);
-      for (let at = 0; at < first.length; at++) if (first[at] !== second[at]) return first[at] - second[at];
-      if (!ownOrder) return a - b;
+      const order = compareKeys(keys.get(a), keys.get(b));
+      if (order || !ownOrder) return order || a - b;
       const slugA = index.slugs[a], slugB = index.slugs[b];
       return (index.baseOf[a] !== a) - (index.baseOf[b] !== b) || slugA.length - slugB.length || (slugA < slugB ? -1 : slugA > slugB ? 1 : 0);
     });
