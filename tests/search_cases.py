@@ -80,6 +80,11 @@ FIRST_RESULTS = [
     ("show notifications", ["bell", "bell-outline"]),
     ("pick a date", ["calendar", "calendar-outline"]),
     ("Start recording", ["record"]),
+    ("toggle the sidebar", ["dock-left"]),
+    # Where no icon has every word, the first word counts more: a label's
+    # verb names the icon; a first word that only stands for others does not.
+    ("Archive chat", ["archive", "archive-outline"]),
+    ("Edit message", ["pencil"]),
     ("Connect wallet", ["wallet", "wallet-outline"]),
     # Without its filler words the query is tried as a whole only when they
     # tell no icons apart: "move" is in `file-move`'s slug.
@@ -210,6 +215,9 @@ RANKED_QUERIES = [
     ("Connect wallet", {}),
     ("to move a file", {}),
     ("Mark as done", {}),
+    ("Archive chat", {}),
+    ("Apply discount", {}),
+    ("Leave team", {}),
     ("the a", {}),
     ("watch a lesson", {}),
     ("homework", {}),

@@ -240,7 +240,6 @@
     const longestWord = Number(parameters.longest_word);
     const words = index.words;
     let correctionsLeft = contract.mostCorrections, stemsLeft = contract.mostStemmed;
-    const corrected = new Map(), stemmed = new Map();
     const size = (lists, number) => lists.starts[number + 1] - lists.starts[number];
     const frequency = (number) => size(index.slugWordIcons, number) + size(index.aliasWordIcons, number);
     const isReal = (word) => position(index.realWords, word) !== null;
@@ -269,8 +268,8 @@
       return best === null ? null : words[best[2]];
     };
     // Each word's answer is worked out once a query.
-    const kept = (answers, find) => (word) => { if (!answers.has(word)) answers.set(word, find(word)); return answers.get(word); };
-    return { isReal, stemmed: kept(stemmed, sameStem), correction: kept(corrected, closest) };
+    const kept = (find, answers = new Map()) => (word) => { if (!answers.has(word)) answers.set(word, find(word)); return answers.get(word); };
+    return { isReal, stemmed: kept(sameStem), correction: kept(closest) };
   }
 
   const startsAWord = (index, word) => (index.words[lowerBound(index.words, word)] || "").startsWith(word);
@@ -338,27 +337,24 @@
     const plural = word.length >= 3 ? position(words, word + "s") : null;
     if (plural !== null) whole.push(plural);
     const meant = position(index.vocabulary, word);
-    if (meant !== null) for (const rank of index.listOf(index.vocabularyIcons, meant)) levels[rank] = Math.min(levels[rank], level.named);
-    for (const number of whole) mark(index.slugWordIcons, number, number + 1, level.whole_slug_word);
-    for (const number of whole) mark(index.aliasWordIcons, number, number + 1, level.whole_word);
-    for (const number of stemmed) mark(index.slugWordIcons, number, number + 1, level.stem_slug_word);
-    for (const number of stemmed) mark(index.aliasWordIcons, number, number + 1, level.stem_word);
-    if (meant !== null) {
-      for (const number of index.listOf(index.meanings, meant)) {
-        mark(index.slugWordIcons, number, number + 1, level.meant_word);
-        mark(index.aliasWordIcons, number, number + 1, level.meant_word);
-      }
-    }
+    const named = meant !== null ? index.listOf(index.vocabularyIcons, meant) : [];
+    const meantWords = meant !== null ? Array.from(index.listOf(index.meanings, meant)) : [];
+    const markEach = (lists, numbers, at) => { for (const number of numbers) mark(lists, number, number + 1, at); };
+    for (const rank of named) levels[rank] = Math.min(levels[rank], level.named);
+    markEach(index.slugWordIcons, whole, level.whole_slug_word);
+    markEach(index.aliasWordIcons, whole, level.whole_word);
+    markEach(index.slugWordIcons, stemmed, level.stem_slug_word);
+    markEach(index.aliasWordIcons, stemmed, level.stem_word);
+    markEach(index.slugWordIcons, meantWords, level.meant_word);
+    markEach(index.aliasWordIcons, meantWords, level.meant_word);
     mark(index.slugWordIcons, first, end, level.slug_word_prefix);
     mark(index.aliasWordIcons, first, end, level.word_prefix);
     mark(index.categoryWordIcons, first, end, level.category_word);
-    const size = index.slugWordIcons.starts[end] - index.slugWordIcons.starts[first]
-      + index.aliasWordIcons.starts[end] - index.aliasWordIcons.starts[first]
-      + index.categoryWordIcons.starts[end] - index.categoryWordIcons.starts[first];
+    const span = (lists) => lists.starts[end] - lists.starts[first];
+    const size = span(index.slugWordIcons) + span(index.aliasWordIcons) + span(index.categoryWordIcons);
     // How much the word counts beside others: the bits of icons per icon it matches.
     const perIcon = Math.floor(index.count / Math.max(1, size));
     const weight = perIcon ? perIcon.toString(2).length : 0;
-    const meantWords = meant !== null ? Array.from(index.listOf(index.meanings, meant)) : [];
     // A phrase's own words, which the query has.
     const parts = word.includes("-") ? word.split("-").map((part) => position(words, part)).filter((at) => at !== null) : [];
     // Whether the word matches the index's word of this number, at any level but a category's.
@@ -367,7 +363,6 @@
     // Slug words an icon that is about the word starts with: those it matches
     // whole or by its stem, and the first word of the vocabulary's first icon for it.
     const heads = [...whole, ...stemmed].map((number) => words[number]);
-    const named = meant !== null ? index.listOf(index.vocabularyIcons, meant) : [];
     if (named.length) heads.push(index.slugs[named[0]].split("-")[0]);
     return { levels, weight, covers, heads };
   }
@@ -476,16 +471,19 @@
     // when the query names a style).
     // A word that only an icon's category matches adds to its score but not
     // to the words it matches; nor does the start of a longer word, for a
-    // word that some icon has whole, by its stem or by its meaning.
+    // word that some icon has whole, by its stem or by its meaning. Scores
+    // are in tenths, and the first word's count more, unless it only stands
+    // for other words.
     const matched = new Uint8Array(count), coordination = new Uint8Array(count), score = new Float64Array(count);
     for (const match of matches) {
       const counted = match.levels.some((at) => at <= level.meant_word) ? level.meant_word : level.category_word - 1;
+      const tenths = match === matches[0] && match.levels.some((at) => at < level.meant_word) ? contract.firstWordTenths : 10;
       for (let rank = 0; rank < count; rank++) {
         const at = match.levels[rank];
         if (at > level.category_word) continue;
         matched[rank] = 1;
         if (at <= counted) coordination[rank]++;
-        score[rank] += points[at] * match.weight;
+        score[rank] += points[at] * match.weight * tenths;
       }
     }
     const heads = new Set(matches.flatMap((match) => match.heads));
