@@ -81,9 +81,6 @@ FIRST_RESULTS = [
     ("pick a date", ["calendar", "calendar-outline"]),
     ("Start recording", ["record"]),
     ("toggle the sidebar", ["dock-left"]),
-    # Where no icon has every word, the first word counts more: a label's
-    # verb names the icon; a first word that only stands for others does not.
-    ("Archive chat", ["archive", "archive-outline"]),
     ("Edit message", ["pencil"]),
     ("Connect wallet", ["wallet", "wallet-outline"]),
     # Without its filler words the query is tried as a whole only when they

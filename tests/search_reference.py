@@ -84,7 +84,6 @@ STOP_WORDS = {
 # stem, a word the word means, the start of a slug word, of an alias word, of
 # a category word; each worth more than the next.
 POINTS = (24, 16, 12, 11, 9, 8, 7, 5, 2)
-FIRST_WORD_TENTHS = 13
 LEVELS = range(len(POINTS))
 WHOLE_SLUG_WORD = 1
 WHOLE_WORD = 2
@@ -338,17 +337,11 @@ class ReferenceSearch:
             else CATEGORY_WORD - 1
             for word in words
         }
-        # The first word counts more, unless it only stands for other words.
-        lead = (
-            FIRST_WORD_TENTHS
-            if any(levels[words[0]] is not None and levels[words[0]] < MEANT_WORD for levels in levels_of.values())
-            else 10
-        )
         for slug, levels in levels_of.items():
             matched = [word for word, level in levels.items() if level is not None]
             if not matched:
                 continue
-            score = sum(POINTS[levels[word]] * weights[word] * (lead if word == words[0] else 10) for word in matched)
+            score = sum(POINTS[levels[word]] * weights[word] for word in matched)
             coordination = sum(levels[word] <= counted[word] for word in matched)
             uncovered = 0
             if len(words) > 1:

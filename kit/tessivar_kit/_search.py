@@ -38,7 +38,6 @@ from tessivar_kit._matching import (
     CATEGORY_WORD,
     LEVELS,
     MEANT_WORD,
-    STEM_WORD,
     WHOLE_SLUG_WORD,
     WHOLE_WORD,
     WIDEST,
@@ -128,11 +127,6 @@ STOP_WORDS = frozenset(
         "your",
     ]
 )
-# Where no icon has every word of a query, its first word most often names
-# what the icon shows: a label's verb ("Archive chat"), the thing a
-# description starts from. It counts this many tenths of another word,
-# unless it only stands for other words.
-FIRST_WORD_TENTHS = 13
 # A query's words beyond this many (filler words aside) are left out: no
 # label or description needs more, and each costs a pass over its icons.
 MOST_WORDS = 8
@@ -446,23 +440,15 @@ class _Query:
         # What each word adds to the score of each icon it matches.
         gets = [match.points(len(index.slugs)).get for match in matches]
 
-        # A word that only stands for others ("apply" for "check") names
-        # nothing of its own to weigh more.
-        first_tenths = FIRST_WORD_TENTHS if matches[0].upto(STEM_WORD) else 10
-
         def scored(members: list[int]) -> dict[int, int]:
-            """Each icon's score, in tenths, the first word's weighed more; for two and three words, the commonest
-            cases, without a sum per icon."""
-            lead = first_tenths
+            """Each icon's score; for two and three words, the commonest cases, without a sum per icon."""
             if len(gets) == 2:
                 first, second = gets
-                return {rank: lead * first(rank, 0) + 10 * second(rank, 0) for rank in members}
+                return {rank: first(rank, 0) + second(rank, 0) for rank in members}
             if len(gets) == 3:
                 first, second, third = gets
-                return {rank: lead * first(rank, 0) + 10 * (second(rank, 0) + third(rank, 0)) for rank in members}
-            firsts = map(gets[0], members, repeat(0))
-            others = map(sum, zip(*(map(get, members, repeat(0)) for get in gets[1:]), strict=True))
-            totals = [lead * first + 10 * other for first, other in zip(firsts, others, strict=True)]
+                return {rank: first(rank, 0) + second(rank, 0) + third(rank, 0) for rank in members}
+            totals = map(sum, zip(*(map(get, members, repeat(0)) for get in gets), strict=True))
             return dict(zip(members, totals, strict=True))
 
         def take(group: set[int]) -> bool:

@@ -102,7 +102,6 @@ def search_contract(index: "_index.SearchIndex") -> dict[str, object]:
         "authorPrefix": _search.AUTHOR_PREFIX,
         "stopWords": sorted(_search.STOP_WORDS),
         "mostWords": _search.MOST_WORDS,
-        "firstWordTenths": _search.FIRST_WORD_TENTHS,
         "mostCorrections": _spelling.MOST_CORRECTIONS,
         "mostStemmed": _spelling.MOST_STEMMED,
         "shortestStemmed": _spelling.SHORTEST_STEMMED,

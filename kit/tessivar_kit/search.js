@@ -471,19 +471,16 @@
     // when the query names a style).
     // A word that only an icon's category matches adds to its score but not
     // to the words it matches; nor does the start of a longer word, for a
-    // word that some icon has whole, by its stem or by its meaning. Scores
-    // are in tenths, and the first word's count more, unless it only stands
-    // for other words.
+    // word that some icon has whole, by its stem or by its meaning.
     const matched = new Uint8Array(count), coordination = new Uint8Array(count), score = new Float64Array(count);
     for (const match of matches) {
       const counted = match.levels.some((at) => at <= level.meant_word) ? level.meant_word : level.category_word - 1;
-      const tenths = match === matches[0] && match.levels.some((at) => at < level.meant_word) ? contract.firstWordTenths : 10;
       for (let rank = 0; rank < count; rank++) {
         const at = match.levels[rank];
         if (at > level.category_word) continue;
         matched[rank] = 1;
         if (at <= counted) coordination[rank]++;
-        score[rank] += points[at] * match.weight * tenths;
+        score[rank] += points[at] * match.weight;
       }
     }
     const heads = new Set(matches.flatMap((match) => match.heads));
