@@ -203,13 +203,13 @@
     return sorted[at] === value ? at : null;
   }
 
-  // Optimal string alignment distance, or limit + 1 if it is more than limit.
   // How two keys of numbers compare, the first number that differs deciding.
   function compareKeys(first, second) {
     for (let at = 0; at < first.length; at++) if (first[at] !== second[at]) return first[at] - second[at];
     return 0;
   }
 
+  // Optimal string alignment distance, or limit + 1 if it is more than limit.
   function distance(first, second, limit) {
     if (Math.abs(first.length - second.length) > limit) return limit + 1;
     let before = [], previous = Array.from({ length: second.length + 1 }, (_, j) => j);
