@@ -83,6 +83,10 @@ FIRST_RESULTS = [
     ("toggle the sidebar", ["dock-left"]),
     ("Edit message", ["pencil"]),
     ("Connect wallet", ["wallet", "wallet-outline"]),
+    # So do the words that say what an icon is for, and who or when for.
+    ("shows that the phone is charging", ["cellphone-charging"]),
+    ("used to reload the data", ["reload"]),
+    ("add an item to the cart", ["cart-plus"]),
     # Without its filler words the query is tried as a whole only when they
     # tell no icons apart: "move" is in `file-move`'s slug.
     ("to move a file", ["file-move"]),
@@ -99,6 +103,7 @@ FIRST_RESULTS = [
     # A phrase of the vocabulary in a longer query is one word: the icons it
     # names, first the first of them, and the words it means.
     ("magnifying glass with a minus", ["magnify-minus", "magnify-minus-outline"]),
+    ("Sign out of all devices", ["logout"]),
     ("price tag with a check", ["tag-check", "tag-check-outline"]),
     ("floppy disk with a pencil", ["content-save-edit", "content-save-edit-outline"]),
     ("start a video call", ["video"]),
@@ -143,6 +148,9 @@ FIRST_RESULTS = [
     ("Edit this page", ["file-edit", "file-edit-outline"]),
     ("turn down the volume", ["volume-minus"]),
     ("Share screen", ["monitor-share"]),
+    # Words of a domain that no slug or alias has.
+    ("workout", ["dumbbell"]),
+    ("for a wedding", ["ring"]),
 ]
 
 # Queries whose whole ranking, and what the result says, the independent
@@ -218,4 +226,7 @@ RANKED_QUERIES = [
     ("the a", {}),
     ("watch a lesson", {}),
     ("homework", {}),
+    ("shows that the phone is charging", {}),
+    ("Sign out of all devices", {}),
+    ("used to reload the data", {}),
 ]

@@ -63,15 +63,20 @@ LONGEST_QUERY = 1000
 # say which way a thing points ("arrow pointing up", "arrow going back"),
 # words that say it is a picture or how it is drawn ("play button", "warning
 # sign", "filled heart"), the people and the time a button's label speaks
-# of ("Call us", "Assign to me", "Update now"), and verbs whose object the
-# icon shows rather than them ("Get directions", "Change language", "Show
+# of ("Call us", "Assign to me", "Update now"), verbs whose object the icon
+# shows rather than them ("Get directions", "Change language", "Show
 # notifications", "Pick a colour", "Start recording", "Connect wallet",
-# "Mark as done", "Move to trash", "Toggle the sidebar"); they only break
-# ties, as "in" does for `zoom-in` in "zoom in". "at", "on", "off", "up" and
-# "out" are no filler: they name icons or what they show.
+# "Mark as done", "Move to trash", "Toggle the sidebar"), and the words with
+# which one says what an icon is for and who or when it is for ("shows that
+# the phone is charging", "means the document is locked", "used to reload
+# the data", "lets the user sign out", "when you are offline", "add an item
+# to the cart"); they only break ties, as "in" does for `zoom-in` in "zoom
+# in". "at", "on", "off", "up" and "out" are no filler: they name icons or
+# what they show.
 STOP_WORDS = frozenset(
     [
         "a",
+        "allows",
         "an",
         "and",
         "are",
@@ -91,17 +96,29 @@ STOP_WORDS = frozenset(
         "give",
         "go",
         "going",
+        "has",
+        "have",
+        "how",
+        "i",
         "icon",
         "in",
+        "indicate",
+        "indicates",
+        "indicating",
         "into",
         "is",
         "it",
+        "item",
+        "items",
         "its",
         "keep",
+        "let",
+        "lets",
         "logo",
         "make",
         "mark",
         "me",
+        "means",
         "move",
         "my",
         "now",
@@ -110,20 +127,39 @@ STOP_WORDS = frozenset(
         "our",
         "pick",
         "pointing",
+        "represents",
         "see",
         "show",
+        "showing",
+        "shown",
+        "shows",
         "sign",
         "solid",
+        "someone",
+        "something",
         "start",
         "symbol",
+        "tell",
+        "tells",
         "that",
         "the",
         "their",
+        "they",
         "this",
         "to",
         "toggle",
         "us",
+        "use",
+        "used",
+        "using",
+        "was",
+        "we",
+        "what",
+        "when",
+        "where",
+        "which",
         "with",
+        "you",
         "your",
     ]
 )
