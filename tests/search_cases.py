@@ -151,6 +151,7 @@ FIRST_RESULTS = [
     # Words of a domain that no slug or alias has.
     ("workout", ["dumbbell"]),
     ("for a wedding", ["ring"]),
+    ("employees", ["badge-account", "account-tie"]),
 ]
 
 # Queries whose whole ranking, and what the result says, the independent
