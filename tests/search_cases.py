@@ -152,6 +152,10 @@ FIRST_RESULTS = [
     ("workout", ["dumbbell"]),
     ("for a wedding", ["ring"]),
     ("employees", ["badge-account", "account-tie"]),
+    # A verb's -ing form that the index has as another icon's word, or
+    # whose stem only composites have.
+    ("searching", ["magnify"]),
+    ("editing", ["pencil"]),
 ]
 
 # Queries whose whole ranking, and what the result says, the independent
