@@ -74,6 +74,8 @@ FIRST_RESULTS = [
     ("euro symbol", ["currency-eur"]),
     ("sign in", ["login"]),
     ("arrow pointing up", ["arrow-up"]),
+    # "i" names a letter, as "x" does: no filler.
+    ("an i inside a circle", ["alpha-i-circle", "alpha-i-circle-outline"]),
     ("symbol", ["symbol"]),
     ("Call us now", ["phone", "phone-outline"]),
     ("Change language", ["translate"]),

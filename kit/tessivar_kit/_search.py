@@ -60,7 +60,8 @@ AUTHOR_PREFIX = "author:"
 # than searched word by word.
 LONGEST_QUERY = 1000
 # Words that say how the others relate rather than what to find, words that
-# say which way a thing points ("arrow pointing up", "arrow going back"),
+# say which way a thing points or where it is ("arrow pointing up", "arrow
+# going back", "a plus inside a square", "a sun behind a cloud"),
 # words that say it is a picture or how it is drawn ("play button", "warning
 # sign", "filled heart"), the people and the time a button's label speaks
 # of ("Call us", "Assign to me", "Update now"), verbs whose object the icon
@@ -82,11 +83,14 @@ STOP_WORDS = frozenset(
         "are",
         "as",
         "be",
+        "behind",
         "button",
         "by",
         "change",
         "changes",
         "choose",
+        "comes",
+        "coming",
         "connect",
         "facing",
         "filled",
@@ -95,16 +99,17 @@ STOP_WORDS = frozenset(
         "get",
         "give",
         "go",
+        "goes",
         "going",
         "has",
         "have",
         "how",
-        "i",
         "icon",
         "in",
         "indicate",
         "indicates",
         "indicating",
+        "inside",
         "into",
         "is",
         "it",
@@ -159,6 +164,7 @@ STOP_WORDS = frozenset(
         "where",
         "which",
         "with",
+        "within",
         "you",
         "your",
     ]
