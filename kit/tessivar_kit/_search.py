@@ -459,8 +459,7 @@ class _Query:
                 if len(found) >= limit:
                     break
             return found[:limit]
-        from bisect import bisect_right
-        from itertools import repeat
+        from itertools import groupby, repeat
 
         # The index's words that a word of the query matches (at any level but
         # a category's), and the style words, which change no slug's meaning.
@@ -496,19 +495,15 @@ class _Query:
         def take(group: set[int]) -> bool:
             """Adds the best of icons that match equally many words, by score; whether there are enough now."""
             members = list(allowed.keep(group - seen))
-            scores = scored(members)
-            by_score = sorted(members, key=scores.__getitem__, reverse=True)
-            # Only as many icons of equal score as are needed get ordered
-            # among themselves; each run of equal scores ends where a
-            # search of the scores, lowest first, says.
-            lowest_first = [-scores[rank] for rank in by_score]
-            at = 0
-            while at < len(by_score) and len(found) < limit:
-                end = bisect_right(lowest_first, lowest_first[at], at)
-                found.extend(fewest_uncovered(order(set(by_score[at:end]))))
-                at = end
             seen.update(members)
-            return len(found) >= limit
+            scores = scored(members)
+            # Only as many runs of equal scores as are needed get ordered
+            # among themselves.
+            for _, run in groupby(sorted(members, key=scores.__getitem__, reverse=True), scores.__getitem__):
+                found.extend(fewest_uncovered(order(set(run))))
+                if len(found) >= limit:
+                    return True
+            return False
 
         # A category says little about an icon: a word that only its
         # category matches adds to its score but not to the words it matches.
