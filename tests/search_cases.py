@@ -133,6 +133,8 @@ FIRST_RESULTS = [
     # A verb on a button means the badge that what it acts on carries.
     ("approve account", ["account-check", "account-check-outline"]),
     ("Confirm email", ["email-check", "email-check-outline"]),
+    ("Allow notifications", ["bell-check", "bell-check-outline"]),
+    ("add money", ["cash-plus"]),
     ("Apply discount", ["sale", "sale-outline"]),
     ("Disconnect wifi", ["wifi-off"]),
     ("hide cloud", ["cloud-off", "cloud-off-outline"]),
